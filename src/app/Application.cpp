@@ -1,0 +1,200 @@
+#include "app/Application.h"
+
+#include <cmath>
+#include <cstring>
+#include <sstream>
+
+#include "app/PlayerNames.h"
+#include "app/Random.h"
+#include "app/Timer.h"
+#include "app/Window.h"
+#include "platform/Files.h"
+
+Application* gApp = nullptr;
+
+namespace {
+
+int32_t ReadInt32(const std::string& bytes, size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) {
+        v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+    }
+    return static_cast<int32_t>(v);
+}
+
+void AppendInt32(std::string& out, int32_t value) {
+    uint32_t v = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i) {
+        out += static_cast<char>((v >> (8 * i)) & 0xFFu);
+    }
+}
+
+}  // namespace
+
+Application::Application() { LoadPlayers(); }
+
+void Application::LoadPlayers() {
+    std::string bytes;
+    plat::FileState state = plat::ProbeFile("init.ini");
+    if (state == plat::FileState::Missing) {
+        playerName = "Player1";
+        playerCount = 1;
+        playerNames = {"Player1"};
+        currentPlayer = 0;
+        if (!SavePlayers()) {
+            DebugPrint("Could not create init.ini");
+        }
+        return;
+    }
+
+    bool readable = state == plat::FileState::Readable && plat::ReadWholeFile("init.ini", bytes);
+    std::vector<std::string> names;
+    int32_t current = 0;
+    if (!readable) {
+        DebugPrint("init.ini cannot be read; using Player1 and leaving the file alone");
+    } else if (bytes.size() < static_cast<size_t>(kPlayerListHeader)) {
+        DebugPrint("init.ini is too short; using Player1 and leaving the file alone");
+    } else {
+        int32_t fileCurrent = ReadInt32(bytes, 3);
+        current = -1;  // stays so when the current record is unusable
+        int32_t count = ReadInt32(bytes, 7);
+        size_t available = (bytes.size() - kPlayerListHeader) / kPlayerRecordSize;
+        if (count < 0 || count > kMaxPlayers || static_cast<size_t>(count) > available) {
+            DebugPrint("init.ini lists more players than it holds; reading the records it has");
+            if (count < 0) {
+                count = 0;
+            }
+            count = static_cast<int32_t>(std::min<size_t>({static_cast<size_t>(count), available,
+                                                           static_cast<size_t>(kMaxPlayers)}));
+        }
+        for (int32_t i = 0; i < count; ++i) {
+            const char* rec = bytes.data() + kPlayerListHeader + static_cast<size_t>(i) * kPlayerRecordSize;
+            size_t len = strnlen(rec, kPlayerRecordSize);
+            if (len == static_cast<size_t>(kPlayerRecordSize)) {
+                DebugPrint("init.ini: a player record has no end; skipped");
+                continue;
+            }
+            std::string name(rec, len);
+            std::string why;
+            if (!IsValidPlayerName(name, &why)) {
+                DebugPrint(("init.ini: player name skipped (" + why + ")").c_str());
+                continue;
+            }
+            if (i == fileCurrent) {
+                current = static_cast<int32_t>(names.size());
+            }
+            names.push_back(name);
+        }
+    }
+
+    if (names.empty()) {
+        if (readable) {
+            DebugPrint("init.ini holds no usable player; using Player1 and leaving the file alone");
+        }
+        names = {"Player1"};
+        current = 0;
+    }
+    if (current < 0 || current >= static_cast<int32_t>(names.size())) {
+        current = 0;
+    }
+    playerNames = names;
+    playerCount = static_cast<int32_t>(names.size());
+    currentPlayer = current;
+    playerName = playerNames[static_cast<size_t>(currentPlayer)];
+}
+
+bool Application::SavePlayers() {
+    std::string out(3, '\0');
+    int32_t count = static_cast<int32_t>(playerNames.size());
+    int32_t current = currentPlayer >= 0 && currentPlayer < count ? currentPlayer : 0;
+    AppendInt32(out, current);
+    AppendInt32(out, count);
+    for (const std::string& name : playerNames) {
+        std::string rec(kPlayerRecordSize, '\0');
+        std::memcpy(rec.data(), name.data(), std::min<size_t>(name.size(), kPlayerRecordSize - 1));
+        out += rec;
+    }
+    return plat::WriteFileAtomic("init.ini", out);
+}
+
+Application::~Application() {
+    std::string line = StatisticsLine();
+    plat::TextAppender stats("logout.txt");
+    stats.Write(line);
+}
+
+std::string Application::StatisticsLine() const {
+    float average = frameCount > 0 ? static_cast<float>(static_cast<double>(fpsSum) / frameCount) : 0.0f;
+    std::ostringstream s;
+    s << frameCount << " TOTAL FPS: " << fpsSum << " FPS:" << average << "\n";
+    return s.str();
+}
+
+void Application::Pause() {
+    CurrentCursor = 2;
+    paused = true;
+}
+
+void Application::Unpause() { paused = false; }
+
+void Application::OnFocusGained() {
+    if (timer) {
+        timer->Update();
+    }
+}
+
+void Application::OnFocusLost() {
+    if (timer) {
+        timer->Update();
+    }
+}
+
+bool Application::Init() {
+    Random::Seed();
+    return true;
+}
+
+void Application::RunOneStep() {}
+
+int Application::RunFixedSteps(float delta) {
+    int steps = 0;
+    physicsAccumulator += delta;
+    bool run = false;
+    if (physicsAccumulator > kPhysicsStepClamp) {
+        physicsAccumulator = kPhysicsStepClamp;
+        run = true;
+    } else {
+        run = physicsAccumulator > kPhysicsStep;
+    }
+    if (run) {
+        do {
+            physicsAccumulator -= kPhysicsStep;
+            RunOneStep();
+            ++steps;
+        } while (physicsAccumulator > kPhysicsStep);
+    }
+    return steps;
+}
+
+int Application::RunFrame() {
+    // Frame-rate sample on the previous update's time.
+    if (timer) {
+        timer->SampleFps();
+        fpsSum += static_cast<int64_t>(std::trunc(timer->GetFps()));
+    }
+    frameCount += 1;
+
+    float delta = 0.0f;
+    if (timer) {
+        timer->Update();
+        delta = timer->GetDelta();
+    }
+
+    stepsThisFrame = 0;
+    if (!paused) {
+        stepsThisFrame = RunFixedSteps(delta);
+    }
+    return 0;
+}
+
+void Application::Shutdown() {}

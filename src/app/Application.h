@@ -1,0 +1,79 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Timer;
+class Entity;
+class Camera;
+class Application;
+
+using MouseHandler = void (*)(Application&);
+
+// The one object that holds the game together: start-up, the frame, shutdown, the player list.
+class Application {
+public:
+    // Reads the player list from "init.ini" in the working folder.
+    Application();
+    virtual ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    bool Init();
+    int RunFrame();
+    void Shutdown();
+
+    bool SavePlayers();
+    void Pause();
+    void Unpause();
+
+    void OnFocusGained();
+    void OnFocusLost();
+
+    // The fixed steps of one frame from its delta; returns how many ran.
+    int RunFixedSteps(float delta);
+    float GetPhysicsAccumulator() const { return physicsAccumulator; }
+
+    // The statistics line appended to "logout.txt" at exit.
+    std::string StatisticsLine() const;
+
+    int64_t fpsSum = 0;
+    int32_t frameCount = 0;
+    bool paused = false;
+    int32_t currentPlayer = 0;
+    int32_t playerCount = 0;
+    std::vector<std::string> playerNames;
+    Timer* timer = nullptr;
+    MouseHandler onLeftClick = nullptr;
+    MouseHandler onRightClick = nullptr;
+    MouseHandler onLeftHeld = nullptr;
+    MouseHandler onRightHeld = nullptr;
+    MouseHandler onLeftUp = nullptr;
+    MouseHandler onRightUp = nullptr;
+    Entity* hero = nullptr;
+    Camera* camera = nullptr;
+    std::string levelPath = "Levels\\Default";
+    std::string levelName = "Default Level";
+    std::string playerName;
+    bool gameMouseEnabled = false;
+    bool mouseToGame = false;
+
+    // Steps run by the last frame, for the frame's later points and for tests.
+    int stepsThisFrame = 0;
+
+private:
+    void LoadPlayers();
+    void RunOneStep();
+
+    float physicsAccumulator = 0.0f;
+};
+
+constexpr float kPhysicsStep = 0.016666f;
+constexpr float kPhysicsStepClamp = 0.058f;
+
+// Player list limits: records of 256 bytes after an 11-byte header.
+constexpr int kPlayerRecordSize = 256;
+constexpr int kPlayerListHeader = 11;
+constexpr int kMaxPlayers = 1000;
+
+extern Application* gApp;

@@ -1,0 +1,53 @@
+#include "app/PlayerNames.h"
+
+#include <strings.h>
+
+namespace {
+
+const char* const kReservedNames[] = {
+    "init.ini", "Renderer.ini", "Default.commands", "Program.log", "logout.txt",
+    "Textures", "SFX",          "Music",            "Levels",      "Fonts",
+    "data.map", "terrain.bmp",  "heatmap.bmp",      "colormap.bmp",
+};
+
+}  // namespace
+
+size_t MaxPlayerNameLength() {
+    // level path + "\" + name + "\data.map" must stay under the path limit
+    return kMaxPathLength - 1 - kLongestLevelPath - 1 - 9;
+}
+
+bool IsValidPlayerName(std::string_view name, std::string* why) {
+    auto fail = [why](const char* reason) {
+        if (why) {
+            *why = reason;
+        }
+        return false;
+    };
+    if (name.empty()) {
+        return fail("empty");
+    }
+    if (name.size() > MaxPlayerNameLength()) {
+        return fail("too long");
+    }
+    for (char c : name) {
+        if (c == '/' || c == '\\') {
+            return fail("contains a path separator");
+        }
+    }
+    if (name == "." || name == "..") {
+        return fail("is a folder reference");
+    }
+    char first = name.front();
+    char last = name.back();
+    if (first == ' ' || first == '.' || last == ' ' || last == '.') {
+        return fail("starts or ends with a blank or a dot");
+    }
+    std::string s(name);
+    for (const char* reserved : kReservedNames) {
+        if (strcasecmp(s.c_str(), reserved) == 0) {
+            return fail("is one of the game's own files");
+        }
+    }
+    return true;
+}

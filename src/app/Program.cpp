@@ -1,0 +1,20 @@
+#include "app/Program.h"
+
+#include "app/Window.h"
+
+Log* gLog = nullptr;
+
+ProgramObjects::ProgramObjects(bool useWindowSystem) : runtime(useWindowSystem) {
+    gApp = &app;
+    gLog = &log;
+}
+
+ProgramObjects::~ProgramObjects() {
+    gLog = nullptr;
+    gApp = nullptr;
+}
+
+int RunProgram() {
+    ProgramObjects objects(true);
+    return GameMain(objects.app, objects.runtime.GetShell());
+}

@@ -1,0 +1,23 @@
+#pragma once
+#include "app/Application.h"
+#include "app/Log.h"
+#include "platform/Runtime.h"
+
+// The program-wide objects, constructed in this order before the entry runs and destroyed in
+// reverse after it returns. The runtime comes first so the game folder is entered before
+// "init.ini" is read, and outlives everything that still talks to the window system.
+struct ProgramObjects {
+    explicit ProgramObjects(bool useWindowSystem);
+    ~ProgramObjects();
+    ProgramObjects(const ProgramObjects&) = delete;
+    ProgramObjects& operator=(const ProgramObjects&) = delete;
+
+    plat::Runtime runtime;
+    Application app;
+    Log log;
+};
+
+extern Log* gLog;
+
+// Builds the program-wide objects and runs the game.
+int RunProgram();

@@ -1,0 +1,89 @@
+#include "app/Window.h"
+
+#include "app/Application.h"
+#include "platform/Debug.h"
+
+namespace {
+bool windowActive = true;
+bool windowFocused = false;
+bool inputFocus = false;
+}  // namespace
+
+plat::Cursor* CursorTable[3] = {nullptr, nullptr, nullptr};
+int CurrentCursor = 2;
+
+void SetWindowActive(bool on) { windowActive = on; }
+bool IsWindowActive() { return windowActive; }
+void SetWindowFocused(bool on) { windowFocused = on; }
+bool IsWindowFocused() { return windowFocused; }
+void SetInputFocus(bool on) { inputFocus = on; }
+bool HasInputFocus() { return inputFocus; }
+
+void DebugPrint(const char* text) { plat::DebugOutput(text); }
+
+void WindowProc(Application& app, plat::Shell& shell, const plat::Event& event) {
+    switch (event.type) {
+        case plat::EventType::Minimized:
+            SetWindowActive(false);
+            break;
+        case plat::EventType::Restored:
+            SetWindowActive(true);
+            break;
+        case plat::EventType::FocusGained:
+            SetInputFocus(true);
+            SetWindowFocused(true);
+            DebugPrint("Received FOCUS");
+            app.OnFocusGained();
+            break;
+        case plat::EventType::FocusLost:
+            SetInputFocus(false);
+            SetWindowFocused(false);
+            app.OnFocusLost();
+            DebugPrint("Lost FOCUS");
+            break;
+        case plat::EventType::CloseRequested:
+            shell.DestroyMainWindow();
+            shell.PostQuit(0);
+            break;
+        case plat::EventType::CursorQuery: {
+            int id = CurrentCursor >= 0 && CurrentCursor < 3 ? CurrentCursor : 2;
+            shell.SetCursor(CursorTable[id]);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+int GameMain(Application& app, plat::Shell& shell) {
+    SetWindowActive(true);
+    plat::Rect desktop = shell.DesktopRect();
+    int left = (desktop.right - 800) >> 1;
+    int top = (desktop.bottom - 600) >> 1;
+    bool focused = false;
+    if (!shell.CreateMainWindow("Brinehollow", left, top, 800, 600, focused)) {
+        return 0;
+    }
+    if (focused) {
+        WindowProc(app, shell, plat::Event{plat::EventType::FocusGained});
+    }
+    if (!app.Init()) {
+        return 0;
+    }
+    if (!shell.PeekQuit()) {
+        for (;;) {
+            plat::Event event;
+            bool taken = IsWindowActive() ? shell.PollEvent(event) : shell.WaitEvent(event);
+            if (taken) {
+                if (event.type == plat::EventType::Quit) {
+                    break;
+                }
+                WindowProc(app, shell, event);
+            } else if (IsWindowActive() && IsWindowFocused()) {
+                app.RunFrame();
+            }
+        }
+    }
+    app.Shutdown();
+    return 0;
+}

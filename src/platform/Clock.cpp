@@ -1,0 +1,63 @@
+#include "platform/Clock.h"
+
+#include <ctime>
+#include <thread>
+
+namespace plat {
+
+bool SystemClock::Counter(uint64_t& ticks) {
+    timespec ts{};
+    if (clock_gettime(CLOCK_MONOTONIC, &ts) != 0) {
+        return false;
+    }
+    ticks = static_cast<uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<uint64_t>(ts.tv_nsec);
+    return true;
+}
+
+bool SystemClock::CounterFrequency(uint64_t& hz) {
+    hz = 1000000000ull;
+    return true;
+}
+
+uint32_t SystemClock::Milliseconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
+}
+
+bool FakeClock::Counter(uint64_t& ticks) {
+    if (!counterAvailable) {
+        return false;
+    }
+    ticks = micros;
+    return true;
+}
+
+bool FakeClock::CounterFrequency(uint64_t& hz) {
+    if (!counterAvailable) {
+        return false;
+    }
+    hz = 1000000ull;
+    return true;
+}
+
+uint32_t FakeClock::Milliseconds() { return static_cast<uint32_t>(micros / 1000u); }
+
+void FakeClock::Advance(double seconds) {
+    micros += static_cast<uint64_t>(seconds * 1e6 + 0.5);
+}
+
+void FakeClock::SetSeconds(double seconds) { micros = static_cast<uint64_t>(seconds * 1e6 + 0.5); }
+
+namespace {
+SystemClock systemClock;
+Clock* current = nullptr;
+}  // namespace
+
+Clock& CurrentClock() { return current ? *current : systemClock; }
+
+void SetCurrentClock(Clock* clock) { current = clock; }
+
+void SleepMilliseconds(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+}  // namespace plat

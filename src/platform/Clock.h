@@ -1,0 +1,46 @@
+#pragma once
+#include <cstdint>
+
+namespace plat {
+
+// The high-resolution counter the game's timers read. Replaceable so tests drive time by hand.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual bool Counter(uint64_t& ticks) = 0;
+    virtual bool CounterFrequency(uint64_t& hz) = 0;
+    virtual uint32_t Milliseconds() = 0;
+};
+
+// CLOCK_MONOTONIC in nanoseconds.
+class SystemClock : public Clock {
+public:
+    bool Counter(uint64_t& ticks) override;
+    bool CounterFrequency(uint64_t& hz) override;
+    uint32_t Milliseconds() override;
+};
+
+// A clock that only moves when told to. Counts in microseconds.
+class FakeClock : public Clock {
+public:
+    bool Counter(uint64_t& ticks) override;
+    bool CounterFrequency(uint64_t& hz) override;
+    uint32_t Milliseconds() override;
+
+    void Advance(double seconds);
+    void SetSeconds(double seconds);
+    void SetCounterAvailable(bool on) { counterAvailable = on; }
+
+private:
+    uint64_t micros = 0;
+    bool counterAvailable = true;
+};
+
+// The clock every Timer reads. Never null; the system clock unless a test installs another.
+Clock& CurrentClock();
+void SetCurrentClock(Clock* clock);  // null restores the system clock
+
+// Sleeps the calling thread; the frame limiter uses it for the long part of its wait.
+void SleepMilliseconds(uint32_t ms);
+
+}  // namespace plat

@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+// Game paths keep their backslashes and letter case; only here, when a file is opened, does '\'
+// become '/' and a component that does not exist exactly is matched without regard to case.
+namespace plat {
+
+std::string ResolvePath(std::string_view gamePath);
+
+enum class FileState { Missing, Unreadable, Readable };
+// Missing only when nothing of that name exists; a folder, a permission error or an I/O error
+// is Unreadable.
+FileState ProbeFile(std::string_view gamePath);
+
+bool FileExists(std::string_view gamePath);
+
+// Whole-file reads. The text form drops the CR of every CR LF.
+bool ReadWholeFile(std::string_view gamePath, std::string& bytes);
+bool ReadTextFile(std::string_view gamePath, std::string& text);
+
+// Writes through a temporary file in the same folder, flushed to disk and renamed over the old
+// file, so an interrupted write never leaves a damaged file behind.
+bool WriteFileAtomic(std::string_view gamePath, std::string_view bytes);
+
+// Text mode as the game's files have always had it: every "\n" written as "\r\n".
+std::string ToCrLf(std::string_view text);
+std::string StripCr(std::string_view text);
+
+// Stream opening with path resolution; the stream is binary (text conversion is the caller's).
+bool OpenRead(std::ifstream& in, std::string_view gamePath);
+bool OpenWrite(std::ofstream& out, std::string_view gamePath, bool append);
+
+// One level only; false when it exists already or its parent is missing.
+bool CreateFolder(std::string_view gamePath);
+
+// Appends text with CR LF line ends, flushing after every line end. A file that cannot be
+// opened leaves the writer failed and every write is dropped.
+class TextAppender {
+public:
+    explicit TextAppender(std::string_view gamePath);
+    void Write(std::string_view text);
+    bool IsOpen() const { return out.is_open(); }
+
+private:
+    std::ofstream out;
+};
+
+// The folder of the running binary, or empty when it cannot be found.
+std::string ExecutableFolder();
+
+}  // namespace plat

@@ -1,0 +1,28 @@
+#include "platform/Runtime.h"
+
+#include <unistd.h>
+
+#include "platform/Debug.h"
+#include "platform/Files.h"
+
+namespace plat {
+
+Runtime::Runtime(bool useWindowSystem) {
+    if (useWindowSystem) {
+        std::string folder = ExecutableFolder();
+        if (folder.empty() || ::chdir(folder.c_str()) != 0) {
+            DebugOutput("Could not enter the game folder; running from the current folder");
+        }
+        shell.reset(CreateSdlShell());
+    } else {
+        shell = std::make_unique<ScriptedShell>();
+    }
+    SetCurrentShell(shell.get());
+}
+
+Runtime::~Runtime() {
+    SetCurrentShell(nullptr);
+    shell.reset();
+}
+
+}  // namespace plat

@@ -1,0 +1,224 @@
+#include <map>
+
+#include "platform/SdlInternal.h"
+#include "platform/Shell.h"
+
+namespace plat {
+
+namespace sdl {
+namespace {
+SDL_Window* mainWindow = nullptr;
+std::map<int, EventObserver>& Observers() {
+    static std::map<int, EventObserver> observers;
+    return observers;
+}
+std::map<int, PumpHook>& Hooks() {
+    static std::map<int, PumpHook> hooks;
+    return hooks;
+}
+int nextId = 1;
+}  // namespace
+
+SDL_Window* MainWindow() { return mainWindow; }
+
+int AddEventObserver(EventObserver observer) {
+    int id = nextId++;
+    Observers()[id] = std::move(observer);
+    return id;
+}
+void RemoveEventObserver(int id) { Observers().erase(id); }
+
+int AddPumpHook(PumpHook hook) {
+    int id = nextId++;
+    Hooks()[id] = std::move(hook);
+    return id;
+}
+void RemovePumpHook(int id) { Hooks().erase(id); }
+
+}  // namespace sdl
+
+namespace {
+
+EventType Translate(const SDL_Event& ev) {
+    switch (ev.type) {
+        case SDL_QUIT:
+            return EventType::Quit;
+        case SDL_WINDOWEVENT:
+            switch (ev.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    return EventType::CloseRequested;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    return EventType::FocusGained;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    return EventType::FocusLost;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    return EventType::Minimized;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    return EventType::Restored;
+                default:
+                    return EventType::Other;
+            }
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            return EventType::CursorQuery;
+        default:
+            return EventType::Other;
+    }
+}
+
+class SdlShell : public Shell {
+public:
+    ~SdlShell() override {
+        if (sdl::mainWindow) {
+            SDL_DestroyWindow(sdl::mainWindow);
+            sdl::mainWindow = nullptr;
+        }
+        if (initialised) {
+            SDL_Quit();
+        }
+    }
+
+    Rect DesktopRect() override {
+        if (!EnsureVideo()) {
+            return Rect{0, 0, 800, 600};
+        }
+        SDL_Rect r{};
+        if (SDL_GetDisplayBounds(0, &r) != 0) {
+            return Rect{0, 0, 800, 600};
+        }
+        return Rect{r.x, r.y, r.x + r.w, r.y + r.h};
+    }
+
+    bool CreateMainWindow(const char* title, int x, int y, int clientW, int clientH,
+                          bool& focusedAtCreation) override {
+        focusedAtCreation = false;
+        if (!EnsureVideo()) {
+            return false;
+        }
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        // The client area's top-left: the window is placed as if its caption were part of it.
+        sdl::mainWindow = SDL_CreateWindow(title, x, y + kCaptionHeight, clientW, clientH,
+                                           SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+        if (!sdl::mainWindow) {
+            return false;
+        }
+        SDL_RaiseWindow(sdl::mainWindow);
+        // A visible window normally takes the focus while it is being made; wait briefly for
+        // that, so the focus handler runs before start-up rather than after it.
+        uint32_t start = SDL_GetTicks();
+        while (SDL_GetTicks() - start < 300) {
+            SDL_PumpEvents();
+            if (SDL_GetWindowFlags(sdl::mainWindow) & SDL_WINDOW_INPUT_FOCUS) {
+                focusedAtCreation = true;
+                break;
+            }
+            SDL_Delay(5);
+        }
+        if (focusedAtCreation) {
+            SDL_FlushEvent(SDL_WINDOWEVENT);
+        }
+        return true;
+    }
+
+    void DestroyMainWindow() override {
+        if (sdl::mainWindow) {
+            SDL_HideWindow(sdl::mainWindow);
+        }
+    }
+
+    bool PeekQuit() override {
+        SDL_PumpEvents();
+        return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
+    }
+
+    bool PollEvent(Event& e) override {
+        SDL_Event ev;
+        RunHooks();
+        if (!SDL_PollEvent(&ev)) {
+            return false;
+        }
+        Deliver(ev, e);
+        return true;
+    }
+
+    bool WaitEvent(Event& e) override {
+        SDL_Event ev;
+        // Wake now and then so animated cursors and hooks keep running.
+        while (!SDL_WaitEventTimeout(&ev, 50)) {
+            RunHooks();
+        }
+        Deliver(ev, e);
+        return true;
+    }
+
+    void PostQuit(int) override {
+        SDL_Event ev{};
+        ev.type = SDL_QUIT;
+        SDL_PushEvent(&ev);
+    }
+
+    Rect MainWindowRect() override {
+        int x = 0, y = 0, w = 800, h = 600;
+        if (sdl::mainWindow) {
+            SDL_GetWindowPosition(sdl::mainWindow, &x, &y);
+            SDL_GetWindowSize(sdl::mainWindow, &w, &h);
+        }
+        return Rect{x, y - kCaptionHeight, x + w, y + h};
+    }
+
+    Point CursorPos() override {
+        int x = 0, y = 0;
+        SDL_GetGlobalMouseState(&x, &y);
+        return Point{x, y};
+    }
+
+    void SetCursor(Cursor* c) override {
+        if (c) {
+            SDL_SetCursor(reinterpret_cast<SDL_Cursor*>(c));
+        } else {
+            SDL_SetCursor(SDL_GetDefaultCursor());
+        }
+    }
+
+    void* NativeWindow() override { return sdl::mainWindow; }
+
+private:
+    bool EnsureVideo() {
+        if (initialised) {
+            return true;
+        }
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            return false;
+        }
+        initialised = true;
+        return true;
+    }
+
+    static void RunHooks() {
+        for (auto& [id, hook] : sdl::Hooks()) {
+            hook();
+        }
+    }
+
+    static void Deliver(const SDL_Event& ev, Event& e) {
+        for (auto& [id, obs] : sdl::Observers()) {
+            obs(ev);
+        }
+        e.type = Translate(ev);
+    }
+
+    bool initialised = false;
+};
+
+}  // namespace
+
+Shell* CreateSdlShell() { return new SdlShell(); }
+
+}  // namespace plat

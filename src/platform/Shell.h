@@ -1,0 +1,110 @@
+#pragma once
+#include <deque>
+#include <functional>
+
+// The window and its event stream, as the game's loop sees them.
+namespace plat {
+
+struct Rect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+struct Point {
+    int x = 0, y = 0;
+};
+
+enum class EventType {
+    None,
+    Quit,            // the posted quit: ends the message loop
+    CloseRequested,  // the close box or the window manager asked
+    FocusGained,
+    FocusLost,
+    Minimized,
+    Restored,
+    CursorQuery,  // the pointer moved or a button changed: time to set the cursor shape
+    Other,
+};
+
+struct Event {
+    EventType type = EventType::None;
+};
+
+struct Cursor;  // opaque; made by the cursor reader
+
+// Height of the caption the game assumes above its 800x600 client area.
+constexpr int kCaptionHeight = 30;
+
+class Shell {
+public:
+    virtual ~Shell() = default;
+
+    virtual Rect DesktopRect() = 0;
+    // Opens the one window with the given client size. focusedAtCreation tells whether the
+    // window already holds the focus (the focus event is then consumed here).
+    virtual bool CreateMainWindow(const char* title, int x, int y, int clientW, int clientH,
+                                  bool& focusedAtCreation) = 0;
+    // Hides the window; the real window lives until the layer shuts down, since the renderer
+    // still releases its resources at process exit.
+    virtual void DestroyMainWindow() = 0;
+
+    virtual bool PeekQuit() = 0;
+    virtual bool PollEvent(Event& e) = 0;
+    virtual bool WaitEvent(Event& e) = 0;
+    virtual void PostQuit(int exitCode) = 0;
+
+    // The window rectangle with a caption of kCaptionHeight pixels above the client area, and
+    // the pointer in the same coordinates.
+    virtual Rect MainWindowRect() = 0;
+    virtual Point CursorPos() = 0;
+
+    virtual void SetCursor(Cursor* cursor) = 0;
+
+    // Platform-internal: the native window handle for the graphics and input services.
+    virtual void* NativeWindow() { return nullptr; }
+};
+
+// The shell the game talks to. Never null: a shell with no window answers when none is set.
+Shell& CurrentShell();
+void SetCurrentShell(Shell* shell);
+
+void PostQuit(int exitCode);
+
+// A shell driven by a script of events, for tests. When the script is empty PollEvent calls
+// onIdle (which may queue more); WaitEvent on an empty script posts a quit so no test hangs.
+class ScriptedShell : public Shell {
+public:
+    Rect DesktopRect() override { return desktop; }
+    bool CreateMainWindow(const char* title, int x, int y, int clientW, int clientH,
+                          bool& focusedAtCreation) override;
+    void DestroyMainWindow() override { windowVisible = false; }
+    bool PeekQuit() override;
+    bool PollEvent(Event& e) override;
+    bool WaitEvent(Event& e) override;
+    void PostQuit(int exitCode) override;
+    Rect MainWindowRect() override;
+    Point CursorPos() override { return cursor; }
+    void SetCursor(Cursor* c) override {
+        shownCursor = c;
+        ++setCursorCalls;
+    }
+
+    void Queue(EventType t) { events.push_back(Event{t}); }
+
+    Rect desktop{0, 0, 1920, 1080};
+    bool failCreate = false;
+    bool focusAtCreation = false;
+    bool windowVisible = false;
+    Rect created{};
+    Point cursor{};
+    Cursor* shownCursor = nullptr;
+    int setCursorCalls = 0;
+    int waits = 0;
+    int polls = 0;
+    int quitsPosted = 0;
+    std::deque<Event> events;
+    std::function<void(ScriptedShell&)> onIdle;
+};
+
+// The real shell on SDL2, with an OpenGL-capable window.
+Shell* CreateSdlShell();
+
+}  // namespace plat
