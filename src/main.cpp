@@ -1,3 +1,5 @@
 #include "app/Program.h"
 
-int main() { return RunProgram(); }
+int main() {
+    return RunProgram();
+}

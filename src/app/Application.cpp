@@ -31,7 +31,9 @@ void AppendInt32(std::string& out, int32_t value) {
 
 }  // namespace
 
-Application::Application() { LoadPlayers(); }
+Application::Application() {
+    LoadPlayers();
+}
 
 void Application::LoadPlayers() {
     std::string bytes;
@@ -64,8 +66,8 @@ void Application::LoadPlayers() {
             if (count < 0) {
                 count = 0;
             }
-            count = static_cast<int32_t>(std::min<size_t>({static_cast<size_t>(count), available,
-                                                           static_cast<size_t>(kMaxPlayers)}));
+            count = static_cast<int32_t>(
+                std::min<size_t>({static_cast<size_t>(count), available, static_cast<size_t>(kMaxPlayers)}));
         }
         for (int32_t i = 0; i < count; ++i) {
             const char* rec = bytes.data() + kPlayerListHeader + static_cast<size_t>(i) * kPlayerRecordSize;
@@ -135,7 +137,9 @@ void Application::Pause() {
     paused = true;
 }
 
-void Application::Unpause() { paused = false; }
+void Application::Unpause() {
+    paused = false;
+}
 
 void Application::OnFocusGained() {
     if (timer) {

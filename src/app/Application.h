@@ -12,7 +12,7 @@ using MouseHandler = void (*)(Application&);
 
 // The one object that holds the game together: start-up, the frame, shutdown, the player list.
 class Application {
-public:
+  public:
     // Reads the player list from "init.ini" in the working folder.
     Application();
     virtual ~Application();
@@ -61,7 +61,7 @@ public:
     // Steps run by the last frame, for the frame's later points and for tests.
     int stepsThisFrame = 0;
 
-private:
+  private:
     void LoadPlayers();
     void RunOneStep();
 

@@ -6,7 +6,7 @@
 
 // Appends the run's banners (and any entries) to "Program.log".
 class Log {
-public:
+  public:
     Log();
     ~Log();
     Log(const Log&) = delete;
@@ -19,7 +19,7 @@ public:
 
     int GetErrorCount() const { return errorCount; }
 
-private:
+  private:
     plat::TextAppender file;
     int errorCount = 0;
 };

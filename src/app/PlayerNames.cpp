@@ -5,9 +5,9 @@
 namespace {
 
 const char* const kReservedNames[] = {
-    "init.ini", "Renderer.ini", "Default.commands", "Program.log", "logout.txt",
-    "Textures", "SFX",          "Music",            "Levels",      "Fonts",
-    "data.map", "terrain.bmp",  "heatmap.bmp",      "colormap.bmp",
+    "init.ini",    "Renderer.ini", "Default.commands", "Program.log", "logout.txt", "Textures",
+    "SFX",         "Music",        "Levels",           "Fonts",       "data.map",   "terrain.bmp",
+    "heatmap.bmp", "colormap.bmp",
 };
 
 }  // namespace

@@ -4,7 +4,7 @@
 // The game's additive lagged generator: 55 words of 30 bits, each new word the sum of the words
 // 55 and 24 places back. One state for the whole program.
 class Random {
-public:
+  public:
     // Seeds this generator and the runtime's rand from the calendar time.
     static void Seed();
     // Seeds from a given value (the calendar time's float rounding included by Seed).
@@ -14,7 +14,7 @@ public:
 
     static uint32_t TableWord(int i) { return table[i]; }
 
-private:
+  private:
     static uint32_t table[55];
     static int j;
     static int k;

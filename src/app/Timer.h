@@ -4,7 +4,7 @@
 // Seconds since the Timer was made, the delta between updates and a twice-a-second fps sample.
 // Times are kept in double and handed out as float, so long sessions keep fine deltas.
 class Timer {
-public:
+  public:
     Timer();
 
     float Update();
@@ -13,7 +13,7 @@ public:
     void SampleFps();
     float GetFps() const { return fps; }
 
-private:
+  private:
     double ReadClockSeconds() const;
 
     double start = 0.0;

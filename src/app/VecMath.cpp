@@ -3,8 +3,8 @@
 #include <cmath>
 
 float Vec3::Length() const {
-    long double sum = static_cast<long double>(x) * x + static_cast<long double>(y) * y +
-                      static_cast<long double>(z) * z;
+    long double sum =
+        static_cast<long double>(x) * x + static_cast<long double>(y) * y + static_cast<long double>(z) * z;
     return static_cast<float>(std::sqrt(sum));
 }
 

@@ -12,14 +12,28 @@ bool inputFocus = false;
 plat::Cursor* CursorTable[3] = {nullptr, nullptr, nullptr};
 int CurrentCursor = 2;
 
-void SetWindowActive(bool on) { windowActive = on; }
-bool IsWindowActive() { return windowActive; }
-void SetWindowFocused(bool on) { windowFocused = on; }
-bool IsWindowFocused() { return windowFocused; }
-void SetInputFocus(bool on) { inputFocus = on; }
-bool HasInputFocus() { return inputFocus; }
+void SetWindowActive(bool on) {
+    windowActive = on;
+}
+bool IsWindowActive() {
+    return windowActive;
+}
+void SetWindowFocused(bool on) {
+    windowFocused = on;
+}
+bool IsWindowFocused() {
+    return windowFocused;
+}
+void SetInputFocus(bool on) {
+    inputFocus = on;
+}
+bool HasInputFocus() {
+    return inputFocus;
+}
 
-void DebugPrint(const char* text) { plat::DebugOutput(text); }
+void DebugPrint(const char* text) {
+    plat::DebugOutput(text);
+}
 
 void WindowProc(Application& app, plat::Shell& shell, const plat::Event& event) {
     switch (event.type) {

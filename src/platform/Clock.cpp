@@ -1,5 +1,6 @@
 #include "platform/Clock.h"
 
+#include <cmath>
 #include <ctime>
 #include <thread>
 
@@ -22,7 +23,8 @@ bool SystemClock::CounterFrequency(uint64_t& hz) {
 uint32_t SystemClock::Milliseconds() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
+    return static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u +
+                                 static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
 }
 
 bool FakeClock::Counter(uint64_t& ticks) {
@@ -41,23 +43,33 @@ bool FakeClock::CounterFrequency(uint64_t& hz) {
     return true;
 }
 
-uint32_t FakeClock::Milliseconds() { return static_cast<uint32_t>(micros / 1000u); }
-
-void FakeClock::Advance(double seconds) {
-    micros += static_cast<uint64_t>(seconds * 1e6 + 0.5);
+uint32_t FakeClock::Milliseconds() {
+    return static_cast<uint32_t>(micros / 1000u);
 }
 
-void FakeClock::SetSeconds(double seconds) { micros = static_cast<uint64_t>(seconds * 1e6 + 0.5); }
+void FakeClock::Advance(double seconds) {
+    micros += static_cast<uint64_t>(std::llround(seconds * 1e6));
+}
+
+void FakeClock::SetSeconds(double seconds) {
+    micros = static_cast<uint64_t>(std::llround(seconds * 1e6));
+}
 
 namespace {
 SystemClock systemClock;
 Clock* current = nullptr;
 }  // namespace
 
-Clock& CurrentClock() { return current ? *current : systemClock; }
+Clock& CurrentClock() {
+    return current ? *current : systemClock;
+}
 
-void SetCurrentClock(Clock* clock) { current = clock; }
+void SetCurrentClock(Clock* clock) {
+    current = clock;
+}
 
-void SleepMilliseconds(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void SleepMilliseconds(uint32_t ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 }  // namespace plat

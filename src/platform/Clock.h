@@ -5,7 +5,7 @@ namespace plat {
 
 // The high-resolution counter the game's timers read. Replaceable so tests drive time by hand.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual bool Counter(uint64_t& ticks) = 0;
     virtual bool CounterFrequency(uint64_t& hz) = 0;
@@ -14,7 +14,7 @@ public:
 
 // CLOCK_MONOTONIC in nanoseconds.
 class SystemClock : public Clock {
-public:
+  public:
     bool Counter(uint64_t& ticks) override;
     bool CounterFrequency(uint64_t& hz) override;
     uint32_t Milliseconds() override;
@@ -22,7 +22,7 @@ public:
 
 // A clock that only moves when told to. Counts in microseconds.
 class FakeClock : public Clock {
-public:
+  public:
     bool Counter(uint64_t& ticks) override;
     bool CounterFrequency(uint64_t& hz) override;
     uint32_t Milliseconds() override;
@@ -31,7 +31,7 @@ public:
     void SetSeconds(double seconds);
     void SetCounterAvailable(bool on) { counterAvailable = on; }
 
-private:
+  private:
     uint64_t micros = 0;
     bool counterAvailable = true;
 };

@@ -12,7 +12,9 @@ uint32_t randState = 1;
 int64_t (*timeSource)() = nullptr;
 }  // namespace
 
-void Srand(uint32_t seed) { randState = seed; }
+void Srand(uint32_t seed) {
+    randState = seed;
+}
 
 int Rand() {
     randState = randState * 214013u + 2531011u;
@@ -26,7 +28,9 @@ int64_t Time() {
     return static_cast<int64_t>(std::time(nullptr));
 }
 
-void SetTimeSource(int64_t (*source)()) { timeSource = source; }
+void SetTimeSource(int64_t (*source)()) {
+    timeSource = source;
+}
 
 std::string AsctimeUtc(int64_t t) {
     static const char* const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};

@@ -17,6 +17,8 @@ void DebugOutput(const char* text) {
     std::fputc('\n', stderr);
 }
 
-void CaptureDebugOutput(std::vector<std::string>* sink) { captured = sink; }
+void CaptureDebugOutput(std::vector<std::string>* sink) {
+    captured = sink;
+}
 
 }  // namespace plat

@@ -17,7 +17,7 @@ namespace plat {
 namespace {
 
 bool Exists(const std::string& p) {
-    struct stat st{};
+    struct stat st {};
     return lstat(p.c_str(), &st) == 0;
 }
 
@@ -72,7 +72,8 @@ std::string ResolvePath(std::string_view gamePath) {
             if (matching && !Exists(candidate) && comp != "." && comp != "..") {
                 std::string found;
                 if (FindCaseless(base.empty() ? std::string() : base, comp, found)) {
-                    candidate = base.empty() ? found : (base.back() == '/' ? base + found : base + "/" + found);
+                    candidate =
+                        base.empty() ? found : (base.back() == '/' ? base + found : base + "/" + found);
                 } else {
                     matching = false;  // nothing deeper can exist either
                 }
@@ -92,7 +93,7 @@ std::string ResolvePath(std::string_view gamePath) {
 
 FileState ProbeFile(std::string_view gamePath) {
     std::string p = ResolvePath(gamePath);
-    struct stat st{};
+    struct stat st {};
     if (stat(p.c_str(), &st) != 0) {
         return errno == ENOENT || errno == ENOTDIR ? FileState::Missing : FileState::Unreadable;
     }
@@ -105,12 +106,14 @@ FileState ProbeFile(std::string_view gamePath) {
     return FileState::Readable;
 }
 
-bool FileExists(std::string_view gamePath) { return ProbeFile(gamePath) != FileState::Missing; }
+bool FileExists(std::string_view gamePath) {
+    return ProbeFile(gamePath) != FileState::Missing;
+}
 
 bool ReadWholeFile(std::string_view gamePath, std::string& bytes) {
     bytes.clear();
     std::string p = ResolvePath(gamePath);
-    struct stat st{};
+    struct stat st {};
     if (stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         return false;
     }
@@ -204,7 +207,7 @@ std::string StripCr(std::string_view text) {
 
 bool OpenRead(std::ifstream& in, std::string_view gamePath) {
     std::string p = ResolvePath(gamePath);
-    struct stat st{};
+    struct stat st {};
     if (stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         return false;
     }
@@ -226,7 +229,9 @@ bool CreateFolder(std::string_view gamePath) {
     return ::mkdir(p.c_str(), 0755) == 0;
 }
 
-TextAppender::TextAppender(std::string_view gamePath) { OpenWrite(out, gamePath, true); }
+TextAppender::TextAppender(std::string_view gamePath) {
+    OpenWrite(out, gamePath, true);
+}
 
 void TextAppender::Write(std::string_view text) {
     if (!out.is_open()) {

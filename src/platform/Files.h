@@ -39,12 +39,12 @@ bool CreateFolder(std::string_view gamePath);
 // Appends text with CR LF line ends, flushing after every line end. A file that cannot be
 // opened leaves the writer failed and every write is dropped.
 class TextAppender {
-public:
+  public:
     explicit TextAppender(std::string_view gamePath);
     void Write(std::string_view text);
     bool IsOpen() const { return out.is_open(); }
 
-private:
+  private:
     std::ofstream out;
 };
 

@@ -8,7 +8,7 @@ namespace plat {
 // The first object of the program: moves into the game folder before anything is read and keeps
 // the windowing system alive until every other program-wide object is gone.
 class Runtime {
-public:
+  public:
     // useWindowSystem false gives a runtime for tests: no folder change, no SDL.
     explicit Runtime(bool useWindowSystem);
     ~Runtime();
@@ -17,7 +17,7 @@ public:
 
     Shell& GetShell() { return *shell; }
 
-private:
+  private:
     std::unique_ptr<Shell> shell;
 };
 

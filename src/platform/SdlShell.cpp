@@ -19,21 +19,27 @@ std::map<int, PumpHook>& Hooks() {
 int nextId = 1;
 }  // namespace
 
-SDL_Window* MainWindow() { return mainWindow; }
+SDL_Window* MainWindow() {
+    return mainWindow;
+}
 
 int AddEventObserver(EventObserver observer) {
     int id = nextId++;
     Observers()[id] = std::move(observer);
     return id;
 }
-void RemoveEventObserver(int id) { Observers().erase(id); }
+void RemoveEventObserver(int id) {
+    Observers().erase(id);
+}
 
 int AddPumpHook(PumpHook hook) {
     int id = nextId++;
     Hooks()[id] = std::move(hook);
     return id;
 }
-void RemovePumpHook(int id) { Hooks().erase(id); }
+void RemovePumpHook(int id) {
+    Hooks().erase(id);
+}
 
 }  // namespace sdl
 
@@ -69,7 +75,7 @@ EventType Translate(const SDL_Event& ev) {
 }
 
 class SdlShell : public Shell {
-public:
+  public:
     ~SdlShell() override {
         if (sdl::mainWindow) {
             SDL_DestroyWindow(sdl::mainWindow);
@@ -189,7 +195,7 @@ public:
 
     void* NativeWindow() override { return sdl::mainWindow; }
 
-private:
+  private:
     bool EnsureVideo() {
         if (initialised) {
             return true;
@@ -219,6 +225,8 @@ private:
 
 }  // namespace
 
-Shell* CreateSdlShell() { return new SdlShell(); }
+Shell* CreateSdlShell() {
+    return new SdlShell();
+}
 
 }  // namespace plat

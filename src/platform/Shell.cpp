@@ -6,7 +6,7 @@ namespace {
 
 // Answers when no shell is installed: no window, no events.
 class NullShell : public Shell {
-public:
+  public:
     Rect DesktopRect() override { return Rect{0, 0, 800, 600}; }
     bool CreateMainWindow(const char*, int, int, int, int, bool& focused) override {
         focused = false;
@@ -32,7 +32,7 @@ public:
     Point CursorPos() override { return Point{}; }
     void SetCursor(Cursor*) override {}
 
-private:
+  private:
     bool quit = false;
 };
 
@@ -41,9 +41,15 @@ Shell* current = nullptr;
 
 }  // namespace
 
-Shell& CurrentShell() { return current ? *current : nullShell; }
-void SetCurrentShell(Shell* shell) { current = shell; }
-void PostQuit(int exitCode) { CurrentShell().PostQuit(exitCode); }
+Shell& CurrentShell() {
+    return current ? *current : nullShell;
+}
+void SetCurrentShell(Shell* shell) {
+    current = shell;
+}
+void PostQuit(int exitCode) {
+    CurrentShell().PostQuit(exitCode);
+}
 
 bool ScriptedShell::CreateMainWindow(const char*, int x, int y, int clientW, int clientH,
                                      bool& focusedAtCreation) {
@@ -56,7 +62,9 @@ bool ScriptedShell::CreateMainWindow(const char*, int x, int y, int clientW, int
     return true;
 }
 
-bool ScriptedShell::PeekQuit() { return !events.empty() && events.front().type == EventType::Quit; }
+bool ScriptedShell::PeekQuit() {
+    return !events.empty() && events.front().type == EventType::Quit;
+}
 
 bool ScriptedShell::PollEvent(Event& e) {
     ++polls;

@@ -34,7 +34,7 @@ struct Cursor;  // opaque; made by the cursor reader
 constexpr int kCaptionHeight = 30;
 
 class Shell {
-public:
+  public:
     virtual ~Shell() = default;
 
     virtual Rect DesktopRect() = 0;
@@ -71,7 +71,7 @@ void PostQuit(int exitCode);
 // A shell driven by a script of events, for tests. When the script is empty PollEvent calls
 // onIdle (which may queue more); WaitEvent on an empty script posts a quit so no test hangs.
 class ScriptedShell : public Shell {
-public:
+  public:
     Rect DesktopRect() override { return desktop; }
     bool CreateMainWindow(const char* title, int x, int y, int clientW, int clientH,
                           bool& focusedAtCreation) override;

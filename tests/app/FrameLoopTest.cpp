@@ -10,7 +10,7 @@
 namespace {
 
 class FrameLoop : public InTempFolder {
-protected:
+  protected:
     void SetUp() override {
         plat::SetCurrentClock(&clock);
         plat::CaptureDebugOutput(&debugLines);

@@ -117,8 +117,10 @@ TEST(CrtTest, RoundingAndConversions) {
 }
 
 class LogTest : public InTempFolder {
-protected:
-    void SetUp() override { plat::SetTimeSource([] { return int64_t{0}; }); }
+  protected:
+    void SetUp() override {
+        plat::SetTimeSource([] { return int64_t{0}; });
+    }
     void TearDown() override { plat::SetTimeSource(nullptr); }
 };
 
@@ -148,7 +150,8 @@ TEST_F(LogTest, FatalEntryCountsAndEndsTheLoop) {
     }
     plat::SetCurrentShell(nullptr);
     std::string text = folder.Read("Program.log");
-    EXPECT_NE(text.find("\r\n***********************ERROR*************************\r\n[A]:  bad"), std::string::npos);
+    EXPECT_NE(text.find("\r\n***********************ERROR*************************\r\n[A]:  bad"),
+              std::string::npos);
     EXPECT_NE(text.find("\r\nFATAL*ERROR*FATAL*ERROR*FATAL*ERROR*FATAL*ERROR*FATAL\r\n[B]:  worse"),
               std::string::npos);
     EXPECT_NE(text.find("------ ENDING WITH 2 errors!"), std::string::npos);

@@ -31,7 +31,7 @@ std::string List(int32_t current, int32_t count, const std::vector<std::string>&
 }
 
 class PlayerList : public InTempFolder {
-protected:
+  protected:
     void SetUp() override { plat::CaptureDebugOutput(&lines); }
     void TearDown() override { plat::CaptureDebugOutput(nullptr); }
     std::vector<std::string> lines;
@@ -116,11 +116,31 @@ TEST_F(PlayerList, UnreadableListIsNotOverwritten) {
 }
 
 TEST(PlayerNameRule, RefusesNamesThatAreNotPlainFileNames) {
-    const char* bad[] = {"",         ".",          "..",        "a/b",        "a\\b",   "/etc/passwd",
-                         "..\\x",    " lead",      "trail ",    ".hidden",    "dot.",   "INIT.INI",
-                         "program.log", "Levels",  "textures",  "Default.commands", "data.map",
-                         "Renderer.ini", "logout.txt", "SFX", "Music", "Fonts", "terrain.bmp",
-                         "heatmap.bmp", "colormap.bmp"};
+    const char* bad[] = {"",
+                         ".",
+                         "..",
+                         "a/b",
+                         "a\\b",
+                         "/etc/passwd",
+                         "..\\x",
+                         " lead",
+                         "trail ",
+                         ".hidden",
+                         "dot.",
+                         "INIT.INI",
+                         "program.log",
+                         "Levels",
+                         "textures",
+                         "Default.commands",
+                         "data.map",
+                         "Renderer.ini",
+                         "logout.txt",
+                         "SFX",
+                         "Music",
+                         "Fonts",
+                         "terrain.bmp",
+                         "heatmap.bmp",
+                         "colormap.bmp"};
     for (const char* name : bad) {
         EXPECT_FALSE(IsValidPlayerName(name)) << "'" << name << "'";
     }
@@ -142,9 +162,7 @@ TEST(Statistics, LineFormat) {
         app.fpsSum = 215940;
         EXPECT_EQ(app.StatisticsLine(), "3600 TOTAL FPS: 215940 FPS:59.9833\n");
     }
-    {
-        Application app;
-    }
+    { Application app; }
     EXPECT_EQ(folder.Read("logout.txt"), "3600 TOTAL FPS: 215940 FPS:59.9833\r\n0 TOTAL FPS: 0 FPS:0\r\n");
 }
 

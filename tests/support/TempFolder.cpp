@@ -38,4 +38,6 @@ std::string TempFolder::Read(const std::string& name) const {
     return s.str();
 }
 
-bool TempFolder::Exists(const std::string& name) const { return std::filesystem::exists(path / name); }
+bool TempFolder::Exists(const std::string& name) const {
+    return std::filesystem::exists(path / name);
+}

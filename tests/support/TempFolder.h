@@ -6,7 +6,7 @@
 
 // Runs a test inside a fresh empty folder, the working folder of the game's relative paths.
 class TempFolder {
-public:
+  public:
     TempFolder();
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
@@ -17,13 +17,13 @@ public:
     std::string Read(const std::string& name) const;
     bool Exists(const std::string& name) const;
 
-private:
+  private:
     std::filesystem::path path;
     std::filesystem::path previous;
 };
 
 // A gtest fixture holding a TempFolder.
 class InTempFolder : public ::testing::Test {
-protected:
+  protected:
     TempFolder folder;
 };
