@@ -6,9 +6,9 @@
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <strings.h>
 #include <algorithm>
 #include <cstring>
-#include <strings.h>
 
 #include "platform/Debug.h"
 
@@ -47,7 +47,7 @@ std::string AliasConfig() {
 
 // The system's configuration with the game's aliases added last, built once.
 class GameConfig {
-public:
+  public:
     GameConfig() {
         config = FcInitLoadConfig();
         if (!config) {
@@ -55,21 +55,22 @@ public:
             return;
         }
         const std::string xml = AliasConfig();
-        if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml.c_str()),
-                                            FcTrue)) {
+        if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml.c_str()), FcTrue)) {
             DebugOutput("Font aliases could not be loaded");
         }
-        if (!FcConfigBuildFonts(config)) DebugOutput("Font list could not be built");
+        if (!FcConfigBuildFonts(config))
+            DebugOutput("Font list could not be built");
     }
     ~GameConfig() {
-        if (config) FcConfigDestroy(config);
+        if (config)
+            FcConfigDestroy(config);
     }
     GameConfig(const GameConfig&) = delete;
     GameConfig& operator=(const GameConfig&) = delete;
 
     FcConfig* Get() const { return config; }
 
-private:
+  private:
     FcConfig* config = nullptr;
 };
 
@@ -81,19 +82,23 @@ FcConfig* Config() {
 bool HasFamily(FcPattern* match, const char* family) {
     FcChar8* value = nullptr;
     for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &value) == FcResultMatch; ++i) {
-        if (strcasecmp(reinterpret_cast<const char*>(value), family) == 0) return true;
+        if (strcasecmp(reinterpret_cast<const char*>(value), family) == 0)
+            return true;
     }
     return false;
 }
 
 // 26.6 fixed point to whole pixels, nearest.
-int Round26(long v) { return static_cast<int>((v + 32) >> 6); }
+int Round26(long v) {
+    return static_cast<int>((v + 32) >> 6);
+}
 
 }  // namespace
 
 const char* AliasFor(const std::string& face) {
     for (const Alias& a : kAliases) {
-        if (strcasecmp(a.face, face.c_str()) == 0) return a.family;
+        if (strcasecmp(a.face, face.c_str()) == 0)
+            return a.family;
     }
     return nullptr;
 }
@@ -102,7 +107,8 @@ Resolution Resolve(const std::string& face, bool bold, bool italic) {
     Resolution out;
     FcConfig* config = Config();
     FcPattern* pattern = FcPatternCreate();
-    if (!pattern) return out;
+    if (!pattern)
+        return out;
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
@@ -112,7 +118,8 @@ Resolution Resolve(const std::string& face, bool bold, bool italic) {
     FcResult result = FcResultNoMatch;
     FcPattern* match = FcFontMatch(config, pattern, &result);
     FcPatternDestroy(pattern);
-    if (!match) return out;
+    if (!match)
+        return out;
 
     FcChar8* value = nullptr;
     if (FcPatternGetString(match, FC_FILE, 0, &value) == FcResultMatch)
@@ -139,8 +146,10 @@ struct Rasterizer::Impl {
     bool oblique = false;
 
     ~Impl() {
-        if (face) FT_Done_Face(face);
-        if (library) FT_Done_FreeType(library);
+        if (face)
+            FT_Done_Face(face);
+        if (library)
+            FT_Done_FreeType(library);
     }
 };
 
@@ -154,18 +163,19 @@ std::unique_ptr<Rasterizer> Rasterizer::Create(const Request& request) {
         return nullptr;
     }
     if (res.fellBack) {
-        DebugOutput(("Font face " + request.face + " is not installed, using " + res.family)
-                        .c_str());
+        DebugOutput(("Font face " + request.face + " is not installed, using " + res.family).c_str());
     }
     auto impl = std::make_unique<Impl>();
-    if (FT_Init_FreeType(&impl->library) != 0) return nullptr;
+    if (FT_Init_FreeType(&impl->library) != 0)
+        return nullptr;
     if (FT_New_Face(impl->library, res.file.c_str(), res.index, &impl->face) != 0) {
         DebugOutput(("Font file could not be opened: " + res.file).c_str());
         return nullptr;
     }
     FT_Face face = impl->face;
     const int ppem = std::max(1, request.ppem);
-    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(ppem)) != 0) return nullptr;
+    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(ppem)) != 0)
+        return nullptr;
 
     bool mono = request.smoothing == Smoothing::Mono;
     impl->loadFlags = FT_LOAD_NO_BITMAP | (mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
@@ -195,58 +205,68 @@ std::unique_ptr<Rasterizer> Rasterizer::Create(const Request& request) {
 bool Rasterizer::LoadGlyph(char c) const {
     FT_Face face = impl->face;
     const FT_UInt index = FT_Get_Char_Index(face, static_cast<unsigned char>(c));
-    if (FT_Load_Glyph(face, index, impl->loadFlags) != 0) return false;
-    if (impl->oblique) FT_GlyphSlot_Oblique(face->glyph);
-    if (impl->embolden) FT_GlyphSlot_Embolden(face->glyph);
+    if (FT_Load_Glyph(face, index, impl->loadFlags) != 0)
+        return false;
+    if (impl->oblique)
+        FT_GlyphSlot_Oblique(face->glyph);
+    if (impl->embolden)
+        FT_GlyphSlot_Embolden(face->glyph);
     return true;
 }
 
 Extent Rasterizer::TextExtent(char c) const {
     Extent e;
     e.cy = ascent + descent;
-    if (LoadGlyph(c)) e.cx = std::max(0, Round26(impl->face->glyph->advance.x));
+    if (LoadGlyph(c))
+        e.cx = std::max(0, Round26(impl->face->glyph->advance.x));
     return e;
 }
 
-void Rasterizer::DrawChar(uint32_t* bgra, int pitchPixels, int w, int h, int x, int y,
-                          char c) const {
-    if (!bgra || w <= 0 || h <= 0) return;
+void Rasterizer::DrawChar(uint32_t* bgra, int pitchPixels, int w, int h, int x, int y, char c) const {
+    if (!bgra || w <= 0 || h <= 0)
+        return;
     const Extent e = TextExtent(c);  // also loads the glyph
 
     // Opaque background: the cell is black first.
     const int x0 = std::max(0, x), x1 = std::min(w, x + e.cx);
     const int y0 = std::max(0, y), y1 = std::min(h, y + e.cy);
     for (int row = y0; row < y1; ++row) {
-        for (int col = x0; col < x1; ++col) bgra[static_cast<size_t>(row) * pitchPixels + col] = 0;
+        for (int col = x0; col < x1; ++col)
+            bgra[static_cast<size_t>(row) * pitchPixels + col] = 0;
     }
 
     FT_GlyphSlot slot = impl->face->glyph;
     if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, impl->renderMode) != 0)
         return;
     const FT_Bitmap& bm = slot->bitmap;
-    if (bm.width == 0 || bm.rows == 0 || !bm.buffer) return;
+    if (bm.width == 0 || bm.rows == 0 || !bm.buffer)
+        return;
     const int left = x + slot->bitmap_left;
     const int top = y + ascent - slot->bitmap_top;
     const int rows = static_cast<int>(bm.rows), cols = static_cast<int>(bm.width);
     for (int r = 0; r < rows; ++r) {
         const int py = top + r;
-        if (py < 0 || py >= h) continue;
-        const unsigned char* src =
-            bm.pitch >= 0 ? bm.buffer + static_cast<ptrdiff_t>(r) * bm.pitch
-                          : bm.buffer + static_cast<ptrdiff_t>(rows - 1 - r) * -bm.pitch;
+        if (py < 0 || py >= h)
+            continue;
+        const unsigned char* src = bm.pitch >= 0
+                                       ? bm.buffer + static_cast<ptrdiff_t>(r) * bm.pitch
+                                       : bm.buffer + static_cast<ptrdiff_t>(rows - 1 - r) * -bm.pitch;
         for (int col = 0; col < cols; ++col) {
             const int px = left + col;
-            if (px < 0 || px >= w) continue;
+            if (px < 0 || px >= w)
+                continue;
             unsigned cover = 0;
             if (bm.pixel_mode == FT_PIXEL_MODE_MONO) {
                 cover = (src[col >> 3] & (0x80 >> (col & 7))) ? 255u : 0u;
             } else if (bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
                 cover = bm.num_grays == 256 ? src[col] : src[col] * 255u / (bm.num_grays - 1u);
             }
-            if (cover == 0) continue;
+            if (cover == 0)
+                continue;
             uint32_t& dst = bgra[static_cast<size_t>(py) * pitchPixels + px];
             const unsigned have = dst & 0xFF;
-            if (cover > have) dst = cover | (cover << 8) | (cover << 16);
+            if (cover > have)
+                dst = cover | (cover << 8) | (cover << 16);
         }
     }
 }

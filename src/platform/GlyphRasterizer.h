@@ -41,7 +41,7 @@ const char* AliasFor(const std::string& face);
 Resolution Resolve(const std::string& face, bool bold, bool italic);
 
 class Rasterizer {
-public:
+  public:
     // Null only when no font at all can be opened.
     static std::unique_ptr<Rasterizer> Create(const Request& request);
     static int LogPixelsY() { return kLogPixelsY; }
@@ -63,7 +63,7 @@ public:
     bool Monochrome() const { return mono; }
     const Resolution& Face() const { return resolution; }
 
-private:
+  private:
     struct Impl;
     explicit Rasterizer(std::unique_ptr<Impl> impl);
     bool LoadGlyph(char c) const;

@@ -92,7 +92,7 @@ TEST(GlyphMetrics, GameFontsKeepTheirExtents) {
 }
 
 class GlyphDrawing : public ::testing::Test {
-protected:
+  protected:
     static constexpr int kW = 64, kH = 48, kPitch = 80;  // columns past kW are a guard band
     std::vector<uint32_t> bitmap = std::vector<uint32_t>(kPitch * (kH + 8), 0xDEADBEEF);
     std::unique_ptr<Rasterizer> arial = Make("Arial", 16, true);
@@ -100,12 +100,14 @@ protected:
     uint32_t At(int x, int y) const { return bitmap[y * kPitch + x]; }
     void Fill(uint32_t v) {
         for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x) bitmap[y * kPitch + x] = v;
+            for (int x = 0; x < kW; ++x)
+                bitmap[y * kPitch + x] = v;
     }
     bool GuardIntact() const {
         for (int y = 0; y < kH + 8; ++y)
             for (int x = (y < kH ? kW : 0); x < kPitch; ++x)
-                if (bitmap[y * kPitch + x] != 0xDEADBEEF) return false;
+                if (bitmap[y * kPitch + x] != 0xDEADBEEF)
+                    return false;
         return true;
     }
 };
@@ -122,13 +124,15 @@ TEST_F(GlyphDrawing, CellIsPaintedBlackAndCoverageIsWhiteInsideIt) {
             const uint32_t b = p & 0xFF;
             EXPECT_EQ(p & 0x00FFFFFF, b | (b << 8) | (b << 16)) << x << "," << y;
             EXPECT_NE(p, 0x00808080u) << "cell not painted at " << x << "," << y;
-            if (b == 255) ++lit;
+            if (b == 255)
+                ++lit;
         }
     }
     EXPECT_GT(lit, 20);
     // 'H' sits on the baseline: nothing lit in the descent rows, its stems reach the rows above.
     for (int y = 5 + arial->Ascent(); y < 5 + e.cy; ++y)
-        for (int x = 10; x < 10 + e.cx; ++x) EXPECT_EQ(At(x, y) & 0xFF, 0u);
+        for (int x = 10; x < 10 + e.cx; ++x)
+            EXPECT_EQ(At(x, y) & 0xFF, 0u);
     // Outside the cell nothing changed.
     EXPECT_EQ(At(9, 5), 0x00808080u);
     EXPECT_EQ(At(10, 4), 0x00808080u);
@@ -149,15 +153,16 @@ TEST_F(GlyphDrawing, SpaceOnlyClearsItsCell) {
 TEST_F(GlyphDrawing, CharactersAtOrPastTheEdgesAreClipped) {
     ASSERT_NE(arial, nullptr);
     Fill(0);
-    const struct { int x, y; } spots[] = {{kW - 4, kH - 6}, {-7, -9}, {kW + 3, 0}, {0, kH + 2},
-                                          {-40, 10}};
+    const struct { int x, y; } spots[] = {{kW - 4, kH - 6}, {-7, -9}, {kW + 3, 0}, {0, kH + 2}, {-40, 10}};
     for (const auto& s : spots) {
-        for (char c : std::string("Wg@|")) arial->DrawChar(bitmap.data(), kPitch, kW, kH, s.x, s.y, c);
+        for (char c : std::string("Wg@|"))
+            arial->DrawChar(bitmap.data(), kPitch, kW, kH, s.x, s.y, c);
     }
     EXPECT_TRUE(GuardIntact());
     // A glyph half off the right edge still leaves its left part.
     int lit = 0;
     for (int y = kH - 6; y < kH; ++y)
-        for (int x = kW - 4; x < kW; ++x) lit += (At(x, y) & 0xFF) != 0;
+        for (int x = kW - 4; x < kW; ++x)
+            lit += (At(x, y) & 0xFF) != 0;
     EXPECT_GT(lit, 0);
 }
