@@ -7,9 +7,11 @@ Log* gLog = nullptr;
 ProgramObjects::ProgramObjects(bool useWindowSystem) : runtime(useWindowSystem) {
     gApp = &app;
     gLog = &log;
+    gPlayerState = &playerState;
 }
 
 ProgramObjects::~ProgramObjects() {
+    gPlayerState = nullptr;
     gLog = nullptr;
     gApp = nullptr;
 }

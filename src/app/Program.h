@@ -2,6 +2,7 @@
 #include "app/Application.h"
 #include "app/Log.h"
 #include "platform/Runtime.h"
+#include "world/PlayerState.h"
 
 // The program-wide objects, constructed in this order before the entry runs and destroyed in
 // reverse after it returns. The runtime comes first so the game folder is entered before
@@ -15,6 +16,7 @@ struct ProgramObjects {
     plat::Runtime runtime;
     Application app;
     Log log;
+    PlayerState playerState;
 };
 
 extern Log* gLog;

@@ -1,0 +1,96 @@
+#include "world/PlayerState.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "world/FixedText.h"
+
+PlayerState* gPlayerState = nullptr;
+
+void QuestRecord::Set(std::string_view name, std::string_view text, int32_t id) {
+    CopyBounded(Name, name);
+    CopyBounded(Text, text);
+    Id = id;
+}
+
+PlayerState::PlayerState() {
+    HeroPosition = Vec3();
+    SavedX = 0.0f;
+    SavedY = 0.0f;
+    EquipmentBonus = ItemStats();
+    Reset();
+}
+
+PlayerState::~PlayerState() {
+    Reset();
+}
+
+void PlayerState::Reset() {
+    Health = 800.0f;
+    MoveRequest = false;
+    static const int32_t kStartSlots[kCharmSlotCount] = {14, kEmptyCharm, kEmptyCharm, kEmptyCharm,
+                                                         kEmptyCharm};
+    std::copy(std::begin(kStartSlots), std::end(kStartSlots), std::begin(CharmSlots));
+    SelectedSlot = 0;
+    ComboMeter = 0.0f;
+    ComboTimer = 0.0f;
+    Temperature = 200.0f;
+    Size = 1.0f;
+    MealsEaten = 0.0f;
+    AppliedSize = 1.0f;
+    LungeCooldown = 0.0f;
+    Reserved = 20.0f;
+    FireShards = 0;
+    IceCrystals = 0;
+    LevelRunning = true;
+    Dragging = false;
+    AutoConsumeFactor = 0.5f;
+    AutoConsumeOn = false;
+    DraggedItem = nullptr;
+    DragCallback = nullptr;
+    Hero = nullptr;
+    std::memset(HoverLabel, 0, sizeof HoverLabel);
+    HoverHealthRatio = 1.0f;
+    HoverIsFriend = false;
+    std::fill(std::begin(Quests), std::end(Quests), QuestRecord());
+    QuestCount = 0;
+    CompletedQuests.clear();
+    CompletedQuestCount = 0;
+    GrottoFlag = false;
+    HasSavedPosition = false;
+    std::memset(SavedLevelPath, 0, sizeof SavedLevelPath);
+    Level = 1;
+    Experience = 0;
+    SkillPoints = 0;
+    SkillPointsSpent = 1;
+    HoverIsElite = false;
+    MusicVolume = 5;
+    SoundVolume = 5;
+    std::fill(std::begin(SkillLevels), std::end(SkillLevels), 0);
+    SkillLevels[0] = 1;
+    EquipmentBonus = ItemStats();
+    FreeItemStorage();
+    CharmCooldown = 0.0f;
+}
+
+void PlayerState::SetSavedPosition(const Vec3& position, std::string_view levelPath) {
+    HasSavedPosition = true;
+    CopyBounded(SavedLevelPath, levelPath);
+    SavedX = position.x;
+    SavedY = position.y;
+}
+
+void PlayerState::FreeItemStorage() {
+    Storage.reset();
+}
+
+ItemStorage& PlayerState::GetItemStorage() {
+    if (!Storage) {
+        Storage = std::make_unique<ItemStorage>(EquipmentBonus);
+    }
+    return *Storage;
+}
+
+bool PlayerState::StoreItem(ItemHolder& chest) {
+    return GetItemStorage().StoreItem(chest);
+}

@@ -1,0 +1,139 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/VecMath.h"
+#include "world/Items.h"
+
+class Entity;
+class Creature;
+
+constexpr int kCharmSlotCount = 5;
+constexpr int32_t kCharmCount = 24;
+constexpr int32_t kEmptyCharm = 10;
+constexpr int kMaxQuests = 12;
+constexpr int kSkillCellCount = 12;
+constexpr int32_t kMaxCharacterLevel = 50;
+constexpr int kHoverLabelSize = 256;
+constexpr int kSavedLevelPathSize = 260;
+
+// The save file: the record image, the completed quest ids, then the 44 item records.
+constexpr size_t kSaveImageBytes = 14708;
+constexpr size_t kSaveItemRecordBytes = 358;
+constexpr size_t kSaveItemRecordCount = kInventorySlots + kEquipmentSlots;
+constexpr size_t kSaveFileBaseBytes = kSaveImageBytes + kSaveItemRecordCount * kSaveItemRecordBytes;
+static_assert(kSaveFileBaseBytes == 30460);
+
+struct QuestRecord {
+    char Name[128] = {};
+    char Text[1024] = {};
+    int32_t Id = 0;
+
+    // Name and text are cut to fit their fields.
+    void Set(std::string_view name, std::string_view text, int32_t id);
+};
+
+// Run each update with the carried object; the result is not used.
+using DragFunction = float (*)(Entity*);
+// Receives the sound-effect and music volumes, 0..100, at the start of every save or load.
+using VolumeSink = void (*)(int soundVolume, int musicVolume);
+
+// Everything the player owns and has achieved, saved in the player's own file. The links to
+// live objects (Hero, the carried object, the store, the completed set) are ordinary members;
+// the file holds empty slots in their places.
+class PlayerState {
+  public:
+    PlayerState();
+    ~PlayerState();
+    PlayerState(const PlayerState&) = delete;
+    PlayerState& operator=(const PlayerState&) = delete;
+
+    // Every field back to its starting value; the hero's position, the cast and forced-move
+    // flags, the auto-consume mode, the last target and the saved point stay.
+    void Reset();
+
+    // Writes (save) or reads the save file of that name in the working folder. A player that
+    // has no file yet gets one with the starting values. A file that exists but cannot be
+    // read, or is damaged, is never written over: the state falls back to the starting values
+    // in memory. False when the file could not be written, or was not read.
+    bool SaveOrLoad(const std::string& fileName, bool save);
+
+    void SetSavedPosition(const Vec3& position, std::string_view levelPath);
+
+    void FreeItemStorage();
+    // The store, made empty when there is none yet.
+    ItemStorage& GetItemStorage();
+    bool StoreItem(ItemHolder& chest);
+
+    // The file's bytes of this state. Refreshes CompletedQuestCount and makes the store.
+    std::string EncodeSave();
+    // Reads a whole file's bytes: true when it was sound enough to use. A damaged file (short
+    // image, a quest count claiming more ids than there are, cut records) resets the state
+    // instead. Every count, index and float taken from it is bounded; notes say what was mended.
+    // The run-time links are not touched.
+    bool DecodeSave(std::string_view bytes, std::vector<std::string>& notes);
+
+    float Health = 800.0f;
+    Vec3 HeroPosition;
+    bool MoveRequest = false;
+    bool CastingFlag = false;
+    bool ForceMoveRequest = false;
+    int32_t CharmSlots[kCharmSlotCount] = {14, kEmptyCharm, kEmptyCharm, kEmptyCharm, kEmptyCharm};
+    int32_t SelectedSlot = 0;
+    float ComboMeter = 0.0f;
+    float ComboTimer = 0.0f;
+    float Temperature = 200.0f;
+    float Size = 1.0f;
+    float MealsEaten = 0.0f;
+    float AppliedSize = 1.0f;
+    float LungeCooldown = 0.0f;
+    float Reserved = 20.0f;
+    int32_t FireShards = 0;
+    int32_t IceCrystals = 0;
+    bool LevelRunning = true;
+    bool Dragging = false;
+    float AutoConsumeFactor = 0.5f;
+    bool AutoConsumeOn = false;
+    int32_t AutoConsumeMode = 0;
+    Entity* DraggedItem = nullptr;
+    DragFunction DragCallback = nullptr;
+    Creature* Hero = nullptr;
+    Creature* LastTarget = nullptr;
+    char HoverLabel[kHoverLabelSize] = {};
+    float HoverHealthRatio = 1.0f;
+    bool HoverIsFriend = false;
+    QuestRecord Quests[kMaxQuests];
+    int32_t QuestCount = 0;
+    std::set<int32_t> CompletedQuests;
+    int32_t CompletedQuestCount = 0;
+    bool GrottoFlag = false;
+    bool HasSavedPosition = false;
+    float SavedX = 0.0f;
+    float SavedY = 0.0f;
+    char SavedLevelPath[kSavedLevelPathSize] = {};
+    int32_t Level = 1;
+    int32_t Experience = 0;
+    int32_t SkillPoints = 0;
+    int32_t SkillPointsSpent = 1;
+    bool HoverIsElite = false;
+    int32_t MusicVolume = 5;
+    int32_t SoundVolume = 5;
+    int32_t SkillLevels[kSkillCellCount] = {1};
+    ItemStats EquipmentBonus;
+    std::unique_ptr<ItemStorage> Storage;
+    float CharmCooldown = 0.0f;
+
+    VolumeSink volumeSink = nullptr;
+
+  private:
+    bool Save(const std::string& fileName);
+    bool Load(const std::string& fileName);
+    void SaveItems(unsigned char* out);
+    void LoadItems(const unsigned char* in, std::vector<std::string>& notes);
+};
+
+extern PlayerState* gPlayerState;

@@ -1,0 +1,427 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <limits>
+
+#include "SaveFixture.h"
+#include "platform/Debug.h"
+#include "support/TempFolder.h"
+#include "world/PlayerState.h"
+
+namespace {
+
+using namespace savefixture;
+
+Creature* FakeHero() {
+    static int hero = 0;
+    return reinterpret_cast<Creature*>(&hero);
+}
+
+// Where two files first differ, or -1; keeps failures short.
+long FirstDifference(const std::string& a, const std::string& b) {
+    size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        if (a[i] != b[i]) {
+            return static_cast<long>(i);
+        }
+    }
+    return a.size() == b.size() ? -1 : static_cast<long>(n);
+}
+
+bool Mentions(const std::vector<std::string>& lines, const std::string& what) {
+    for (const std::string& l : lines) {
+        if (l.find(what) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+class SaveFile : public InTempFolder {
+  protected:
+    void SetUp() override { plat::CaptureDebugOutput(&lines); }
+    void TearDown() override { plat::CaptureDebugOutput(nullptr); }
+    std::vector<std::string> lines;
+};
+
+TEST_F(SaveFile, KnownStateSavesToTheDocumentedBytes) {
+    PlayerState s;
+    SetGoldenState(s);
+    ASSERT_TRUE(s.SaveOrLoad("Ann", true));
+    std::string file = folder.Read("Ann");
+    ASSERT_EQ(file.size(), 30460u + 4 * 2);
+    EXPECT_EQ(FirstDifference(file, GoldenBytes()), -1);
+    EXPECT_EQ(s.CompletedQuestCount, 2);
+    EXPECT_FALSE(folder.Exists("Ann.tmp"));
+}
+
+TEST_F(SaveFile, GarbageInPadsAndLinksLoadsTheSameState) {
+    std::string file = GoldenBytes();
+    for (size_t i = 0; i < kSaveImageBytes; ++i) {
+        if (IsPadOrLink(i)) {
+            file[i] = static_cast<char>(0xA5);
+        }
+    }
+    folder.Write("Ann", file);
+
+    PlayerState s;
+    s.Hero = FakeHero();
+    ASSERT_TRUE(s.SaveOrLoad("Ann", false));
+    EXPECT_EQ(s.Hero, FakeHero());
+    EXPECT_EQ(s.Level, 7);
+    EXPECT_EQ(std::string(s.SavedLevelPath), "Levels\\X");
+    ASSERT_TRUE(s.Storage);
+    EXPECT_FALSE(s.Storage->InventoryFree[3]);
+    EXPECT_EQ(s.Storage->Inventory[3].NameText(), "Rusty Fin of Haste");
+
+    // The load clears the hover label; put it back and the bytes are the golden ones again.
+    CopyHover(s);
+    EXPECT_EQ(FirstDifference(s.EncodeSave(), GoldenBytes()), -1);
+}
+
+TEST_F(SaveFile, RoundTripKeepsEverySavedFieldAndDropsTheLinks) {
+    {
+        PlayerState s;
+        SetGoldenState(s);
+        ASSERT_TRUE(s.SaveOrLoad("Ann", true));
+    }
+    PlayerState t;
+    float drag = 0;
+    t.Hero = FakeHero();
+    t.LevelRunning = false;
+    t.LastTarget = FakeHero();
+    t.DraggedItem = reinterpret_cast<Entity*>(&drag);
+    t.DragCallback = [](Entity*) { return 1.0f; };
+    t.CompletedQuests.insert(99);
+    ASSERT_TRUE(t.SaveOrLoad("Ann", false));
+
+    EXPECT_EQ(t.Hero, FakeHero());
+    EXPECT_FALSE(t.LevelRunning);
+    EXPECT_EQ(t.LastTarget, nullptr);
+    EXPECT_EQ(t.DraggedItem, nullptr);
+    EXPECT_EQ(t.DragCallback, nullptr);
+    EXPECT_EQ(t.HoverLabel[0], '\0');
+    EXPECT_EQ(t.CompletedQuests, (std::set<int32_t>{-2, 40}));
+    EXPECT_EQ(t.Storage->Inventory[3].LootTag, 0x3F800000u);
+
+    std::string expected = GoldenBytes();
+    std::memset(expected.data() + 116, 0, 256);
+    expected[84] = 0;
+    EXPECT_EQ(FirstDifference(t.EncodeSave(), expected), -1);
+}
+
+TEST_F(SaveFile, CompletedIdsAreWrittenInAscendingOrder) {
+    PlayerState s;
+    for (int32_t id : {17, 3, 250, -9, 3}) {
+        s.CompletedQuests.insert(id);
+    }
+    std::string b = s.EncodeSave();
+    ASSERT_EQ(b.size(), 30460u + 16);
+    EXPECT_EQ(Get32(b, 14260), 4u);
+    EXPECT_EQ(static_cast<int32_t>(Get32(b, 14708)), -9);
+    EXPECT_EQ(Get32(b, 14712), 3u);
+    EXPECT_EQ(Get32(b, 14716), 17u);
+    EXPECT_EQ(Get32(b, 14720), 250u);
+}
+
+TEST_F(SaveFile, NewPlayerGetsAFileOfStartingValues) {
+    PlayerState s;
+    SetGoldenState(s);
+    s.Hero = FakeHero();
+    s.LevelRunning = false;
+    ASSERT_TRUE(s.SaveOrLoad("Newbie", false));
+    std::string file = folder.Read("Newbie");
+    ASSERT_EQ(file.size(), 30460u);
+    EXPECT_EQ(s.Hero, FakeHero());
+    EXPECT_FALSE(s.LevelRunning);
+    EXPECT_EQ(s.Level, 1);
+    EXPECT_EQ(s.Health, 800.0f);
+    EXPECT_TRUE(s.CompletedQuests.empty());
+
+    // The starting values, with what a reset leaves alone (position, auto-consume mode, saved point).
+    PlayerState fresh;
+    SetGoldenState(fresh);
+    fresh.Reset();
+    EXPECT_EQ(FirstDifference(file, fresh.EncodeSave()), -1);
+    EXPECT_EQ(Get32(file, 20), 14u);
+    EXPECT_EQ(file[84], 1);  // written by the starting values, before the links came back
+}
+
+TEST_F(SaveFile, UnreadableSaveIsNeverWrittenOver) {
+    std::filesystem::create_directory("Ann");
+    PlayerState s;
+    SetGoldenState(s);
+    s.Hero = FakeHero();
+    EXPECT_FALSE(s.SaveOrLoad("Ann", false));
+    EXPECT_TRUE(std::filesystem::is_directory("Ann"));
+    EXPECT_EQ(s.Level, 1);
+    EXPECT_EQ(s.Hero, FakeHero());
+    EXPECT_TRUE(Mentions(lines, "cannot be read"));
+
+    EXPECT_FALSE(s.SaveOrLoad("Ann", true));
+    EXPECT_TRUE(std::filesystem::is_directory("Ann"));
+    EXPECT_TRUE(Mentions(lines, "Could not write"));
+
+    if (geteuid() != 0) {  // root reads through any permission
+        folder.Write("Bo", GoldenBytes());
+        chmod("Bo", 0);
+        EXPECT_FALSE(s.SaveOrLoad("Bo", false));
+        chmod("Bo", 0644);
+        EXPECT_EQ(FirstDifference(folder.Read("Bo"), GoldenBytes()), -1);
+    }
+}
+
+TEST_F(SaveFile, DamagedFilesResetTheStateAndStayUntouched) {
+    struct Case {
+        const char* name;
+        std::function<void(std::string&)> damage;
+    };
+    const Case cases[] = {
+        {"cut at 100 bytes", [](std::string& b) { b.resize(100); }},
+        {"empty", [](std::string& b) { b.clear(); }},
+        {"cut inside the items", [](std::string& b) { b.resize(b.size() - 100); }},
+        {"cut inside the ids", [](std::string& b) { b.resize(14710); }},
+        {"claims 0x7FFFFFFF completed quests", [](std::string& b) { Put32(b, 14260, 0x7FFFFFFF); }},
+        {"claims a negative count", [](std::string& b) { Put32(b, 14260, 0xFFFFFFFF); }},
+        {"claims one id more than it holds", [](std::string& b) { Put32(b, 14260, 3); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file = GoldenBytes();
+        c.damage(file);
+        folder.Write("Ann", file);
+        lines.clear();
+
+        PlayerState s;
+        SetGoldenState(s);
+        s.Hero = FakeHero();
+        EXPECT_FALSE(s.SaveOrLoad("Ann", false));
+        EXPECT_EQ(FirstDifference(folder.Read("Ann"), file), -1);
+        EXPECT_EQ(s.Level, 1);
+        EXPECT_EQ(s.QuestCount, 0);
+        EXPECT_TRUE(s.CompletedQuests.empty());
+        EXPECT_TRUE(s.Storage == nullptr || s.Storage->InventoryFree[3]);
+        EXPECT_EQ(s.Hero, FakeHero());
+        EXPECT_TRUE(Mentions(lines, "damaged"));
+    }
+}
+
+TEST_F(SaveFile, TrailingBytesAfterTheItemsAreIgnored) {
+    folder.Write("Ann", GoldenBytes() + "junk");
+    PlayerState s;
+    EXPECT_TRUE(s.SaveOrLoad("Ann", false));
+    EXPECT_EQ(s.Level, 7);
+    EXPECT_EQ(s.CompletedQuests, (std::set<int32_t>{-2, 40}));
+}
+
+struct Mend {
+    const char* name;
+    std::function<void(std::string&)> edit;
+    std::function<void(const PlayerState&)> check;
+};
+
+TEST_F(SaveFile, ValuesFromTheFileAreBoundedBeforeUse) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const size_t item3 = kItems + 3 * kRecord;
+    const size_t item7 = kItems + 7 * kRecord;
+    const Mend mends[] = {
+        {"quest count above 12", [](std::string& b) { Put32(b, 14252, 99); },
+         [](const PlayerState& s) { EXPECT_EQ(s.QuestCount, 12); }},
+        {"negative quest count", [](std::string& b) { Put32(b, 14252, 0x80000000u); },
+         [](const PlayerState& s) { EXPECT_EQ(s.QuestCount, 0); }},
+        {"selected slot 5", [](std::string& b) { Put32(b, 40, 5); },
+         [](const PlayerState& s) { EXPECT_EQ(s.SelectedSlot, 0); }},
+        {"selected slot -1", [](std::string& b) { Put32(b, 40, 0xFFFFFFFF); },
+         [](const PlayerState& s) { EXPECT_EQ(s.SelectedSlot, 0); }},
+        {"charm ids 57 and -3", [](std::string& b) { Put32(b, 24, 57), Put32(b, 28, 0xFFFFFFFD); },
+         [](const PlayerState& s) {
+             EXPECT_EQ(s.CharmSlots[0], 0);
+             EXPECT_EQ(s.CharmSlots[1], 10);
+             EXPECT_EQ(s.CharmSlots[2], 10);
+             EXPECT_EQ(s.CharmSlots[4], 23);
+         }},
+        {"level 0", [](std::string& b) { Put32(b, 14536, 0); },
+         [](const PlayerState& s) { EXPECT_EQ(s.Level, 1); }},
+        {"level 51", [](std::string& b) { Put32(b, 14536, 51); },
+         [](const PlayerState& s) { EXPECT_EQ(s.Level, 50); }},
+        {"size 9", [](std::string& b) { PutF(b, 56, 9.0f); },
+         [](const PlayerState& s) { EXPECT_EQ(s.Size, 5.0f); }},
+        {"size 0.5", [](std::string& b) { PutF(b, 56, 0.5f); },
+         [](const PlayerState& s) { EXPECT_EQ(s.Size, 1.0f); }},
+        {"size NaN", [nan](std::string& b) { PutF(b, 56, nan); },
+         [](const PlayerState& s) { EXPECT_EQ(s.Size, 1.0f); }},
+        {"health NaN, temperature infinite, factor -inf",
+         [nan, inf](std::string& b) { PutF(b, 0, nan), PutF(b, 52, inf), PutF(b, 88, -inf); },
+         [](const PlayerState& s) {
+             EXPECT_EQ(s.Health, 800.0f);
+             EXPECT_EQ(s.Temperature, 200.0f);
+             EXPECT_EQ(s.AutoConsumeFactor, 0.5f);
+             EXPECT_EQ(s.MealsEaten, 17.0f);
+         }},
+        {"bonus sum NaN", [nan](std::string& b) { PutF(b, 14612 + 20, nan); },
+         [](const PlayerState& s) {
+             EXPECT_EQ(s.EquipmentBonus.Bonus6, 0.0f);
+             EXPECT_EQ(s.EquipmentBonus.Bonus5, 40.0f);
+         }},
+        {"item type 300", [item3](std::string& b) { Put32(b, item3 + 349, 300); },
+         [](const PlayerState& s) { EXPECT_EQ(s.Storage->Inventory[3].BaseType, 0); }},
+        {"item type -1", [item3](std::string& b) { Put32(b, item3 + 349, 0xFFFFFFFF); },
+         [](const PlayerState& s) { EXPECT_EQ(s.Storage->Inventory[3].BaseType, 0); }},
+        {"item stat infinite", [item3, inf](std::string& b) { PutF(b, item3 + 1 + 8, inf); },
+         [](const PlayerState& s) {
+             EXPECT_EQ(s.Storage->Inventory[3].Stats.Bonus3, 0.0f);
+             EXPECT_EQ(s.Storage->Inventory[3].Stats.Bonus1, 12.5f);
+         }},
+        {"texts without their NUL",
+         [item3](std::string& b) {
+             PutS(b, 380, std::string(128, 'N'));
+             PutS(b, 380 + 128, std::string(1024, 'T'));
+             PutS(b, 14276, std::string(260, 'P'));
+             PutS(b, 116, std::string(256, 'H'));
+             PutS(b, item3 + 93, std::string(256, 'I'));
+         },
+         [](const PlayerState& s) {
+             EXPECT_EQ(std::string(s.Quests[0].Name), std::string(127, 'N'));
+             EXPECT_EQ(std::string(s.Quests[0].Text), std::string(1023, 'T'));
+             EXPECT_EQ(std::string(s.SavedLevelPath), std::string(259, 'P'));
+             EXPECT_EQ(std::string(s.HoverLabel), std::string(255, 'H'));
+             EXPECT_EQ(std::string(s.Storage->Inventory[3].Name), std::string(255, 'I'));
+             EXPECT_EQ(s.Quests[0].Id, 17);
+         }},
+        {"a free slot with leftovers",
+         [item7](std::string& b) {
+             PutF(b, item7 + 1 + 16, 500.0f);
+             PutS(b, item7 + 93, "ghost");
+             Put32(b, item7 + 349, 9);
+         },
+         [](const PlayerState& s) {
+             EXPECT_TRUE(s.Storage->InventoryFree[7]);
+             EXPECT_EQ(s.Storage->Inventory[7].Stats, ItemStats());
+             EXPECT_EQ(s.Storage->Inventory[7].Name[0], '\0');
+             EXPECT_EQ(s.Storage->Inventory[7].BaseType, 0);
+         }},
+        {"flag bytes other than 1", [item3](std::string& b) { b[85] = 7, b[item3] = 2, b[item3 + 357] = 9; },
+         [](const PlayerState& s) {
+             EXPECT_TRUE(s.Dragging);
+             EXPECT_TRUE(s.Storage->InventoryFree[3]);
+         }},
+    };
+    for (const Mend& m : mends) {
+        SCOPED_TRACE(m.name);
+        std::string b = GoldenBytes();
+        m.edit(b);
+        PlayerState s;
+        std::vector<std::string> notes;
+        ASSERT_TRUE(s.DecodeSave(b, notes));
+        m.check(s);
+        // What was mended stays mended: the state writes and reads back unchanged.
+        std::string once = s.EncodeSave();
+        PlayerState t;
+        ASSERT_TRUE(t.DecodeSave(once, notes));
+        EXPECT_EQ(FirstDifference(t.EncodeSave(), once), -1);
+    }
+}
+
+TEST_F(SaveFile, SavedPathIsCutToFit) {
+    PlayerState s;
+    s.SetSavedPosition(Vec3(5.0f, 6.0f, 7.0f), std::string(400, 'L'));
+    EXPECT_TRUE(s.HasSavedPosition);
+    EXPECT_EQ(std::string(s.SavedLevelPath), std::string(259, 'L'));
+    EXPECT_EQ(s.SavedX, 5.0f);
+    EXPECT_EQ(s.SavedY, 6.0f);
+    s.Quests[0].Set(std::string(1500, 'n'), std::string(1500, 't'), 4);
+    EXPECT_EQ(std::string(s.Quests[0].Name).size(), 127u);
+    EXPECT_EQ(std::string(s.Quests[0].Text).size(), 1023u);
+}
+
+TEST_F(SaveFile, FailedWriteKeepsThePreviousSave) {
+    {
+        PlayerState s;
+        SetGoldenState(s);
+        ASSERT_TRUE(s.SaveOrLoad("Ann", true));
+    }
+    PlayerState s;
+    s.Level = 12;
+    // The write stops with an error part way into the file.
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 20000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool saved = s.SaveOrLoad("Ann", true);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(Mentions(lines, "Could not write"));
+    EXPECT_EQ(FirstDifference(folder.Read("Ann"), GoldenBytes()), -1);
+    EXPECT_FALSE(folder.Exists("Ann.tmp"));
+    PlayerState t;
+    EXPECT_TRUE(t.SaveOrLoad("Ann", false));
+    EXPECT_EQ(t.Level, 7);
+}
+
+TEST_F(SaveFile, NamesThatFailThePlayerRuleAreRefused) {
+    for (const char* name : {"", "../Ann", "init.ini", "Levels", "a\\b"}) {
+        SCOPED_TRACE(name);
+        PlayerState s;
+        SetGoldenState(s);
+        EXPECT_FALSE(s.SaveOrLoad(name, true));
+        EXPECT_FALSE(s.SaveOrLoad(name, false));
+        EXPECT_EQ(s.Level, 1);  // another player's progress never carries over
+    }
+    EXPECT_TRUE(std::filesystem::is_empty("."));
+}
+
+TEST_F(SaveFile, VolumesFollowTheStateOfTheCallBefore) {
+    static std::vector<std::pair<int, int>> heard;
+    heard.clear();
+    PlayerState s;
+    s.volumeSink = [](int sound, int music) { heard.emplace_back(sound, music); };
+    s.SoundVolume = 3;
+    s.MusicVolume = 12;
+    ASSERT_TRUE(s.SaveOrLoad("Ann", true));
+    s.SoundVolume = -4;
+    s.MusicVolume = std::numeric_limits<int32_t>::max();
+    ASSERT_TRUE(s.SaveOrLoad("Ann", false));  // the loaded 3 and 12 take effect next time
+    ASSERT_TRUE(s.SaveOrLoad("Ann", true));
+    EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{{30, 100}, {0, 100}, {30, 100}}));
+}
+
+TEST_F(SaveFile, ResetLeavesTheUnchangedFieldsAlone) {
+    PlayerState s;
+    SetGoldenState(s);
+    s.CastingFlag = true;
+    s.ForceMoveRequest = true;
+    s.LastTarget = FakeHero();
+    s.Hero = FakeHero();
+    s.Reset();
+    EXPECT_EQ(s.HeroPosition.y, -2.0f);
+    EXPECT_TRUE(s.CastingFlag);
+    EXPECT_TRUE(s.ForceMoveRequest);
+    EXPECT_EQ(s.AutoConsumeMode, 2);
+    EXPECT_EQ(s.LastTarget, FakeHero());
+    EXPECT_EQ(s.SavedX, 100.0f);
+    EXPECT_EQ(s.SavedY, 200.0f);
+
+    EXPECT_EQ(s.Hero, nullptr);
+    EXPECT_EQ(s.Storage, nullptr);
+    EXPECT_EQ(s.EquipmentBonus, ItemStats());
+    EXPECT_FALSE(s.HasSavedPosition);
+    EXPECT_EQ(s.SavedLevelPath[0], '\0');
+    EXPECT_EQ(s.CharmSlots[0], 14);
+    EXPECT_EQ(s.SkillLevels[0], 1);
+    EXPECT_EQ(s.SkillLevels[11], 0);
+    EXPECT_EQ(s.SkillPointsSpent, 1);
+    EXPECT_EQ(s.Reserved, 20.0f);
+}
+
+}  // namespace
