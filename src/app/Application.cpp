@@ -9,6 +9,8 @@
 #include "app/Timer.h"
 #include "app/Window.h"
 #include "platform/Files.h"
+#include "world/FixedText.h"
+#include "world/PlayerState.h"
 
 Application* gApp = nullptr;
 
@@ -194,9 +196,29 @@ int Application::RunFrame() {
         delta = timer->GetDelta();
     }
 
+    // World objects under the cursor pick the cursor and hover label anew in the steps.
+    int rememberedCursor = CurrentCursor;
+    CurrentCursor = 2;
+    if (gPlayerState) {
+        frameHoverText = FieldText(gPlayerState->HoverLabel);
+        std::memset(gPlayerState->HoverLabel, 0, sizeof gPlayerState->HoverLabel);
+    }
+
     stepsThisFrame = 0;
     if (!paused) {
         stepsThisFrame = RunFixedSteps(delta);
+    }
+
+    // Without a step the last simulated label and cursor persist.
+    if (stepsThisFrame > 0) {
+        if (gPlayerState) {
+            frameHoverText = FieldText(gPlayerState->HoverLabel);
+        }
+    } else {
+        if (gPlayerState) {
+            CopyBounded(gPlayerState->HoverLabel, frameHoverText);
+        }
+        CurrentCursor = rememberedCursor;
     }
     return 0;
 }

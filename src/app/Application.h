@@ -60,6 +60,8 @@ class Application {
 
     // Steps run by the last frame, for the frame's later points and for tests.
     int stepsThisFrame = 0;
+    // The hover label of the last simulated step, for the HUD's hover bar.
+    std::string frameHoverText;
 
   private:
     void LoadPlayers();
