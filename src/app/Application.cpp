@@ -9,7 +9,10 @@
 #include "app/Timer.h"
 #include "app/Window.h"
 #include "platform/Files.h"
+#include "world/Entity.h"
+#include "world/EntityManager.h"
 #include "world/FixedText.h"
+#include "world/PhysicsWorld.h"
 #include "world/PlayerState.h"
 
 Application* gApp = nullptr;
@@ -157,10 +160,18 @@ void Application::OnFocusLost() {
 
 bool Application::Init() {
     Random::Seed();
+    StartPhysicsEngine();
     return true;
 }
 
-void Application::RunOneStep() {}
+void Application::RunOneStep() {
+    if (gEntityManager) {
+        gEntityManager->Update(kPhysicsStep);
+    }
+    if (gPhysicsWorld) {
+        gPhysicsWorld->Step(kPhysicsStep);
+    }
+}
 
 int Application::RunFixedSteps(float delta) {
     int steps = 0;
@@ -220,7 +231,24 @@ int Application::RunFrame() {
         }
         CurrentCursor = rememberedCursor;
     }
+
+    // The probes still stand where the hero was last frame; they follow it after drawing.
+    if (gPhysicsWorld) {
+        gPhysicsWorld->RenderNearby();
+        gPhysicsWorld->MoveProbes(gPlayerState ? gPlayerState->HeroPosition : Vec3());
+    }
+    if (gEntityManager) {
+        gEntityManager->Render();
+    }
     return 0;
 }
 
-void Application::Shutdown() {}
+void Application::Shutdown() {
+    if (gEntityManager) {
+        gEntityManager->DeleteAll();
+    }
+    if (gPhysicsWorld) {
+        gPhysicsWorld->Destroy();
+    }
+    StopPhysicsEngine();
+}

@@ -7,11 +7,14 @@ Log* gLog = nullptr;
 ProgramObjects::ProgramObjects(bool useWindowSystem) : runtime(useWindowSystem) {
     gApp = &app;
     gLog = &log;
+    gPhysicsWorld = &physics;
+    gEntityManager = &entities;
     gPlayerState = &playerState;
 }
 
 ProgramObjects::~ProgramObjects() {
     gPlayerState = nullptr;
+    gEntityManager = nullptr;
     gLog = nullptr;
     gApp = nullptr;
 }

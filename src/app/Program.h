@@ -2,6 +2,8 @@
 #include "app/Application.h"
 #include "app/Log.h"
 #include "platform/Runtime.h"
+#include "world/EntityManager.h"
+#include "world/PhysicsWorld.h"
 #include "world/PlayerState.h"
 
 // The program-wide objects, constructed in this order before the entry runs and destroyed in
@@ -16,6 +18,9 @@ struct ProgramObjects {
     plat::Runtime runtime;
     Application app;
     Log log;
+    // Rebuilt at every level load; placed before the EntityManager so it goes after it at exit.
+    PhysicsWorld physics;
+    EntityManager entities;
     PlayerState playerState;
 };
 

@@ -1,0 +1,54 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <unordered_map>
+
+class Entity;
+
+// Owns every live entity. Entities are kept in id order, so update, draw and save order are the
+// same on every run; the draw set keeps the order in which entities joined it.
+class EntityManager {
+  public:
+    EntityManager() = default;
+    // Frees the sets only: by exit every entity has been deleted.
+    ~EntityManager() = default;
+    EntityManager(const EntityManager&) = delete;
+    EntityManager& operator=(const EntityManager&) = delete;
+
+    // Takes ownership and gives the next id; returns the entity.
+    Entity* Add(Entity* entity);
+    void AddToDrawSet(Entity* entity);
+    void RemoveFromDrawSet(Entity* entity);
+
+    // Deletes the entities that report dead and updates the others, in id order. Entities added
+    // during the pass are updated in the same pass.
+    void Update(float dt);
+    // Draws the draw set; returns how many entities queued something.
+    int Render();
+    void DeleteAll();
+
+    size_t Count() const { return entities.size(); }
+    int NextId() const { return nextId; }
+    // Whether this live entity is held here.
+    bool Contains(const Entity* entity) const;
+    bool InDrawSet(const Entity* entity) const { return drawIndex.count(entity) != 0; }
+    // Visits every live entity in id order (the level writer's order).
+    template <typename F>
+    void ForEach(F&& visit) const {
+        for (const auto& [id, entity] : entities) {
+            visit(entity);
+        }
+    }
+
+  private:
+    void Delete(Entity* entity);
+
+    std::map<int, Entity*> entities;
+    std::map<uint64_t, Entity*> drawSet;
+    std::unordered_map<const Entity*, uint64_t> drawIndex;
+    uint64_t nextDrawKey = 0;
+    int nextId = 0;
+};
+
+extern EntityManager* gEntityManager;
