@@ -68,8 +68,12 @@ void SetCurrentClock(Clock* clock) {
     current = clock;
 }
 
-void SleepMilliseconds(uint32_t ms) {
+void Clock::Sleep(uint32_t ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void SleepMilliseconds(uint32_t ms) {
+    CurrentClock().Sleep(ms);
 }
 
 }  // namespace plat

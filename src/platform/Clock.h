@@ -10,6 +10,9 @@ class Clock {
     virtual bool Counter(uint64_t& ticks) = 0;
     virtual bool CounterFrequency(uint64_t& hz) = 0;
     virtual uint32_t Milliseconds() = 0;
+    // Waiting: a sleep of the thread, and one turn of a busy wait.
+    virtual void Sleep(uint32_t ms);
+    virtual void Idle() {}
 };
 
 // CLOCK_MONOTONIC in nanoseconds.
@@ -30,6 +33,11 @@ class FakeClock : public Clock {
     void Advance(double seconds);
     void SetSeconds(double seconds);
     void SetCounterAvailable(bool on) { counterAvailable = on; }
+    // Waits move this clock instead of the thread: a sleep by its length, a busy-wait turn by
+    // idleStep, so waits on a fake clock always end.
+    void Sleep(uint32_t ms) override { Advance(ms / 1000.0); }
+    void Idle() override { Advance(idleStep); }
+    double idleStep = 0.00001;
 
   private:
     uint64_t micros = 0;
@@ -40,7 +48,7 @@ class FakeClock : public Clock {
 Clock& CurrentClock();
 void SetCurrentClock(Clock* clock);  // null restores the system clock
 
-// Sleeps the calling thread; the frame limiter uses it for the long part of its wait.
+// Sleeps on the current clock; the frame limiter uses it for the long part of its wait.
 void SleepMilliseconds(uint32_t ms);
 
 }  // namespace plat

@@ -44,7 +44,9 @@ Matrix MatrixMultiply(const Matrix& a, const Matrix& b) {
     return r;
 }
 
-int BytesPerTexel(Format f) { return f == Format::A4R4G4B4 ? 2 : 4; }
+int BytesPerTexel(Format f) {
+    return f == Format::A4R4G4B4 ? 2 : 4;
+}
 
 Texture::Texture(uint32_t w, uint32_t h, Format f, Pool p) : width(w), height(h), format(f), pool(p) {
     if (pool == Pool::Managed) {
@@ -197,6 +199,8 @@ std::unique_ptr<System> CreateSystem() {
     return CreateGlSystem();
 }
 
-void SetSystemFactory(SystemFactory factory) { Factory() = std::move(factory); }
+void SetSystemFactory(SystemFactory factory) {
+    Factory() = std::move(factory);
+}
 
 }  // namespace plat::gfx

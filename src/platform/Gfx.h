@@ -54,7 +54,17 @@ enum class Fill : uint32_t { Point, Wireframe, Solid };
 enum class Shade : uint32_t { Flat, Gouraud };
 enum class MaterialSource : uint32_t { Material, Color1, Color2 };
 
-enum class TSS : int { ColorOp, ColorArg1, ColorArg2, AlphaOp, AlphaArg1, AlphaArg2, MinFilter, MagFilter, Count };
+enum class TSS : int {
+    ColorOp,
+    ColorArg1,
+    ColorArg2,
+    AlphaOp,
+    AlphaArg1,
+    AlphaArg2,
+    MinFilter,
+    MagFilter,
+    Count
+};
 enum class TexOp : uint32_t { Disable, SelectArg1, SelectArg2, Modulate };
 enum class TexArg : uint32_t { Diffuse, Current, Texture };
 enum class TexFilter : uint32_t { None, Point, Linear };
@@ -122,7 +132,7 @@ static_assert(sizeof(XyzRhwVertex) == 28);
 int BytesPerTexel(Format f);
 
 class Texture {
-public:
+  public:
     Texture(uint32_t w, uint32_t h, Format f, Pool p);
     virtual ~Texture() = default;
     Texture(const Texture&) = delete;
@@ -138,7 +148,7 @@ public:
     // The CPU copy (managed pool only; empty otherwise).
     const std::vector<uint8_t>& Texels() const { return texels; }
 
-protected:
+  protected:
     friend class Device;
     // Sends texels (pitch = Pitch()) to the backend's copy.
     virtual void Upload(const uint8_t* data) = 0;
@@ -155,7 +165,7 @@ protected:
 // A dynamic, write-only buffer. Lock always discards: it returns storage whose old contents
 // must not be read, and the data written is what draws after the unlock see.
 class VertexBuffer {
-public:
+  public:
     explicit VertexBuffer(size_t bytes) : shadow(bytes) {}
     virtual ~VertexBuffer() = default;
     VertexBuffer(const VertexBuffer&) = delete;
@@ -167,7 +177,7 @@ public:
     bool IsLocked() const { return locked; }
     const uint8_t* Data() const { return shadow.data(); }
 
-protected:
+  protected:
     virtual void OnLock() {}
     virtual void OnUnlock() {}
     std::vector<uint8_t> shadow;
@@ -175,7 +185,7 @@ protected:
 };
 
 class Device {
-public:
+  public:
     Device();
     virtual ~Device() = default;
     Device(const Device&) = delete;
@@ -184,16 +194,14 @@ public:
     void SetRenderState(RS s, uint32_t value);
     void SetRenderState(RS s, bool on) { SetRenderState(s, on ? 1u : 0u); }
     template <class E>
-        requires std::is_enum_v<E>
-    void SetRenderState(RS s, E value) {
-        SetRenderState(s, static_cast<uint32_t>(value));
-    }
+    requires std::is_enum_v<E>
+    void SetRenderState(RS s, E value) { SetRenderState(s, static_cast<uint32_t>(value)); }
     uint32_t GetRenderState(RS s) const { return renderStates[static_cast<int>(s)]; }
 
     // Stage 0 only; other stages stay disabled.
     void SetTextureStageState(int stage, TSS s, uint32_t value);
     template <class E>
-        requires std::is_enum_v<E>
+    requires std::is_enum_v<E>
     void SetTextureStageState(int stage, TSS s, E value) {
         SetTextureStageState(stage, s, static_cast<uint32_t>(value));
     }
@@ -233,7 +241,7 @@ public:
 
     const Caps& GetCaps() const { return caps; }
 
-protected:
+  protected:
     virtual void OnRenderState(RS, uint32_t) {}
     virtual void OnTextureStageState(TSS, uint32_t) {}
     virtual void OnTransform(TransformType, const Matrix&) {}
@@ -256,13 +264,16 @@ protected:
 
 // The adapter: what the display is and what a device could do, and the device itself.
 class System {
-public:
+  public:
     virtual ~System() = default;
     virtual bool GetDisplayMode(DisplayMode& out) = 0;
     virtual Caps GetCaps() = 0;
     // Null on failure; hardwareVertexProcessing is a hint a backend may ignore.
     virtual std::unique_ptr<Device> CreateDevice(const PresentParams& params,
                                                  bool hardwareVertexProcessing) = 0;
+    // Tells the player why no device could be made (stderr and a message box on the real
+    // system), with the reason of the last failure.
+    virtual void ReportFailure(const char* what) { (void)what; }
 };
 
 // The system the renderer creates: OpenGL on the game window unless a test installed another.

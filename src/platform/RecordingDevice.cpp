@@ -6,11 +6,24 @@
 namespace plat::gfx {
 
 const char* Name(RS s) {
-    static const char* names[] = {"ZEnable",          "ZFunc",      "ZWriteEnable",   "AlphaTestEnable",
-                                  "AlphaFunc",        "AlphaRef",   "AlphaBlendEnable", "SrcBlend",
-                                  "DestBlend",        "CullMode",   "FillMode",       "ShadeMode",
-                                  "StencilEnable",    "Clipping",   "Lighting",       "Ambient",
-                                  "AmbientMaterialSource", "SpecularEnable"};
+    static const char* names[] = {"ZEnable",
+                                  "ZFunc",
+                                  "ZWriteEnable",
+                                  "AlphaTestEnable",
+                                  "AlphaFunc",
+                                  "AlphaRef",
+                                  "AlphaBlendEnable",
+                                  "SrcBlend",
+                                  "DestBlend",
+                                  "CullMode",
+                                  "FillMode",
+                                  "ShadeMode",
+                                  "StencilEnable",
+                                  "Clipping",
+                                  "Lighting",
+                                  "Ambient",
+                                  "AmbientMaterialSource",
+                                  "SpecularEnable"};
     int i = static_cast<int>(s);
     return i >= 0 && i < static_cast<int>(RS::Count) ? names[i] : "?";
 }
@@ -23,7 +36,9 @@ const char* Name(TSS s) {
 }
 
 namespace {
-const char* PrimName(Prim p) { return p == Prim::TriangleList ? "TriangleList" : "TriangleStrip"; }
+const char* PrimName(Prim p) {
+    return p == Prim::TriangleList ? "TriangleList" : "TriangleStrip";
+}
 
 int VerticesFor(Prim p, int primCount) {
     if (primCount <= 0) {
@@ -33,7 +48,9 @@ int VerticesFor(Prim p, int primCount) {
 }
 }  // namespace
 
-int DrawRecord::VertexCount() const { return VerticesFor(prim, primCount); }
+int DrawRecord::VertexCount() const {
+    return VerticesFor(prim, primCount);
+}
 
 XyzVertex DrawRecord::Xyz(int i) const {
     XyzVertex v{};
@@ -54,10 +71,10 @@ XyzRhwVertex DrawRecord::XyzRhw(int i) const {
 }
 
 class RecordingVertexBuffer : public VertexBuffer {
-public:
+  public:
     RecordingVertexBuffer(RecordingDevice& d, size_t bytes) : VertexBuffer(bytes), device(d) {}
 
-protected:
+  protected:
     void OnLock() override {
         ++device.locks;
         device.log.push_back("Lock");
@@ -66,7 +83,7 @@ protected:
     }
     void OnUnlock() override { device.log.push_back("Unlock"); }
 
-private:
+  private:
     RecordingDevice& device;
 };
 
@@ -112,7 +129,8 @@ void RecordingDevice::DrawPrimitiveUP(Prim p, int primCount, const void* vertice
     r.stride = stride;
     if (vertices && stride > 0) {
         const uint8_t* b = static_cast<const uint8_t*>(vertices);
-        r.vertices.assign(b, b + static_cast<size_t>(VerticesFor(p, primCount)) * static_cast<size_t>(stride));
+        r.vertices.assign(b,
+                          b + static_cast<size_t>(VerticesFor(p, primCount)) * static_cast<size_t>(stride));
     }
     draws.push_back(std::move(r));
     stream = nullptr;
@@ -213,7 +231,9 @@ void RecordingDevice::OnVertexFormat(VertexFormat f) {
     log.push_back(line);
 }
 
-void RecordingDevice::OnTexture(Texture* t) { log.push_back(t ? "Texture set" : "Texture none"); }
+void RecordingDevice::OnTexture(Texture* t) {
+    log.push_back(t ? "Texture set" : "Texture none");
+}
 
 bool RecordingSystem::GetDisplayMode(DisplayMode& out) {
     if (failDisplayMode) {
@@ -223,7 +243,8 @@ bool RecordingSystem::GetDisplayMode(DisplayMode& out) {
     return true;
 }
 
-std::unique_ptr<Device> RecordingSystem::CreateDevice(const PresentParams& params, bool hardwareVertexProcessing) {
+std::unique_ptr<Device> RecordingSystem::CreateDevice(const PresentParams& params,
+                                                      bool hardwareVertexProcessing) {
     createdWith.push_back(params);
     hardwareRequests.push_back(hardwareVertexProcessing);
     if (failCreates > 0) {

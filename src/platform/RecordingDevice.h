@@ -34,16 +34,16 @@ struct DrawRecord {
 };
 
 class RecordingTexture : public Texture {
-public:
+  public:
     using Texture::Texture;
     int uploads = 0;
 
-protected:
+  protected:
     void Upload(const uint8_t*) override { ++uploads; }
 };
 
 class RecordingDevice : public Device {
-public:
+  public:
     explicit RecordingDevice(const Caps& c = Caps{}) { caps = c; }
 
     void DrawPrimitive(Prim p, int firstVertex, int primCount) override;
@@ -81,7 +81,7 @@ public:
         draws.clear();
     }
 
-protected:
+  protected:
     void OnRenderState(RS s, uint32_t v) override;
     void OnTextureStageState(TSS s, uint32_t v) override;
     void OnTransform(TransformType t, const Matrix&) override;
@@ -89,13 +89,13 @@ protected:
     void OnVertexFormat(VertexFormat f) override;
     void OnTexture(Texture* t) override;
 
-private:
+  private:
     friend class RecordingVertexBuffer;
     DrawRecord Snapshot() const;
 };
 
 class RecordingSystem : public System {
-public:
+  public:
     bool GetDisplayMode(DisplayMode& out) override;
     Caps GetCaps() override { return caps; }
     std::unique_ptr<Device> CreateDevice(const PresentParams& params, bool hardwareVertexProcessing) override;

@@ -62,9 +62,9 @@ TEST(Device, DrawsRecordTheStateTheyWereMadeUnder) {
     EXPECT_EQ(d.draws[0].VertexCount(), 3);
     EXPECT_FLOAT_EQ(d.draws[0].Xyz(0).x, 3.0f);
     EXPECT_FLOAT_EQ(d.draws[1].Xyz(5).x, 5.0f);
-    std::vector<std::string> expect = {"CreateVertexBuffer 144", "Stream buffer 24", "Lock", "Unlock",
-                                       "RS DestBlend 1", "Draw TriangleList 3 1", "RS DestBlend 3",
-                                       "Draw TriangleList 0 2"};
+    std::vector<std::string> expect = {
+        "CreateVertexBuffer 144", "Stream buffer 24",      "Lock",           "Unlock",
+        "RS DestBlend 1",         "Draw TriangleList 3 1", "RS DestBlend 3", "Draw TriangleList 0 2"};
     EXPECT_EQ(d.log, expect);
 }
 
@@ -93,7 +93,8 @@ TEST(Textures, ManagedLockKeepsACopyAndDefaultPoolRefuses) {
     LockedRect again;
     EXPECT_FALSE(managed->LockRect(again, true)) << "a texture locks once at a time";
     managed->UnlockRect();
-    EXPECT_EQ(static_cast<RecordingTexture*>(managed.get())->uploads, 1) << "a read-only lock uploads nothing";
+    EXPECT_EQ(static_cast<RecordingTexture*>(managed.get())->uploads, 1)
+        << "a read-only lock uploads nothing";
     ASSERT_TRUE(managed->LockRect(r, false));
     managed->UnlockRect();
     EXPECT_EQ(static_cast<RecordingTexture*>(managed.get())->uploads, 2);

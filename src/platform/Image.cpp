@@ -1,0 +1,261 @@
+#include "platform/Image.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "platform/Debug.h"
+#include "platform/Files.h"
+
+namespace plat::img {
+
+namespace {
+
+bool padToPowerOfTwo = true;
+
+uint32_t Be32(const std::string& b, size_t at) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(b[at])) << 24 |
+           static_cast<uint32_t>(static_cast<unsigned char>(b[at + 1])) << 16 |
+           static_cast<uint32_t>(static_cast<unsigned char>(b[at + 2])) << 8 |
+           static_cast<unsigned char>(b[at + 3]);
+}
+uint32_t Le16(const std::string& b, size_t at) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(b[at])) |
+           static_cast<uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8;
+}
+int32_t Le32(const std::string& b, size_t at) {
+    return static_cast<int32_t>(Le16(b, at) | Le16(b, at + 2) << 16);
+}
+
+std::string Extension(std::string_view path) {
+    size_t dot = path.find_last_of('.');
+    size_t sep = path.find_last_of("/\\");
+    if (dot == std::string_view::npos || (sep != std::string_view::npos && dot < sep)) {
+        return {};
+    }
+    std::string e(path.substr(dot + 1));
+    for (char& c : e) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return e;
+}
+
+// The size the header claims, so that oversized files are refused before any decoding.
+enum class Kind { Unknown, Png, Jpeg, Bmp, Tga };
+bool ProbeSize(const std::string& b, Kind kind, uint32_t& w, uint32_t& h) {
+    switch (kind) {
+        case Kind::Png:
+            if (b.size() < 24) {
+                return false;
+            }
+            w = Be32(b, 16);
+            h = Be32(b, 20);
+            return true;
+        case Kind::Bmp: {
+            if (b.size() < 26) {
+                return false;
+            }
+            int32_t bw = Le32(b, 18), bh = Le32(b, 22);
+            if (bw == INT32_MIN || bh == INT32_MIN) {
+                return false;
+            }
+            w = static_cast<uint32_t>(bw < 0 ? -bw : bw);
+            h = static_cast<uint32_t>(bh < 0 ? -bh : bh);
+            return true;
+        }
+        case Kind::Tga:
+            if (b.size() < 18) {
+                return false;
+            }
+            w = Le16(b, 12);
+            h = Le16(b, 14);
+            return true;
+        case Kind::Jpeg: {
+            size_t i = 2;
+            while (i + 9 < b.size()) {
+                if (static_cast<unsigned char>(b[i]) != 0xFF) {
+                    return false;
+                }
+                unsigned marker = static_cast<unsigned char>(b[i + 1]);
+                if (marker == 0xFF) {
+                    ++i;
+                    continue;
+                }
+                size_t len = (static_cast<size_t>(static_cast<unsigned char>(b[i + 2])) << 8) |
+                             static_cast<unsigned char>(b[i + 3]);
+                bool sof =
+                    marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+                if (sof) {
+                    h = (static_cast<uint32_t>(static_cast<unsigned char>(b[i + 5])) << 8) |
+                        static_cast<unsigned char>(b[i + 6]);
+                    w = (static_cast<uint32_t>(static_cast<unsigned char>(b[i + 7])) << 8) |
+                        static_cast<unsigned char>(b[i + 8]);
+                    return true;
+                }
+                if (len < 2) {
+                    return false;
+                }
+                i += 2 + len;
+            }
+            return false;
+        }
+        case Kind::Unknown:
+            break;
+    }
+    return false;
+}
+
+Kind KindOf(const std::string& b, const std::string& ext) {
+    if (b.size() >= 8 && std::memcmp(b.data(), "\x89PNG\r\n\x1a\n", 8) == 0) {
+        return Kind::Png;
+    }
+    if (b.size() >= 3 && static_cast<unsigned char>(b[0]) == 0xFF &&
+        static_cast<unsigned char>(b[1]) == 0xD8) {
+        return Kind::Jpeg;
+    }
+    if (b.size() >= 2 && b[0] == 'B' && b[1] == 'M') {
+        return Kind::Bmp;
+    }
+    if (ext == "tga") {  // TGA has no magic number
+        return Kind::Tga;
+    }
+    return Kind::Unknown;
+}
+
+}  // namespace
+
+void SetPadToPowerOfTwo(bool on) {
+    padToPowerOfTwo = on;
+}
+
+uint32_t NextPowerOfTwo(uint32_t v) {
+    uint32_t p = 1;
+    while (p < v && p < (1u << 31)) {
+        p <<= 1;
+    }
+    return p;
+}
+
+uint8_t QuantiseAlpha4(uint8_t a) {
+    unsigned a4 = (static_cast<unsigned>(a) * 15 + 127) / 255;
+    return static_cast<uint8_t>(a4 * 17);
+}
+
+bool Decode(std::string_view gamePath, Image& out) {
+    std::string bytes;
+    if (!ReadWholeFile(gamePath, bytes)) {
+        return false;
+    }
+    std::string ext = Extension(gamePath);
+    Kind kind = KindOf(bytes, ext);
+    uint32_t w = 0, h = 0;
+    if (kind == Kind::Unknown || !ProbeSize(bytes, kind, w, h) || w == 0 || h == 0 || w > kMaxImageSide ||
+        h > kMaxImageSide) {
+        return false;
+    }
+    static const char* typeNames[] = {"", "PNG", "JPG", "BMP", "TGA"};
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) {
+        return false;
+    }
+    SDL_Surface* loaded = IMG_LoadTyped_RW(rw, 1, typeNames[static_cast<int>(kind)]);
+    if (!loaded) {
+        return false;
+    }
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!s) {
+        return false;
+    }
+    if (s->w <= 0 || s->h <= 0 || static_cast<uint32_t>(s->w) > kMaxImageSide ||
+        static_cast<uint32_t>(s->h) > kMaxImageSide) {
+        SDL_FreeSurface(s);
+        return false;
+    }
+    out.width = static_cast<uint32_t>(s->w);
+    out.height = static_cast<uint32_t>(s->h);
+    out.argb.resize(static_cast<size_t>(out.width) * out.height);
+    SDL_LockSurface(s);
+    for (uint32_t y = 0; y < out.height; ++y) {
+        std::memcpy(
+            out.argb.data() + static_cast<size_t>(y) * out.width,
+            static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * static_cast<size_t>(s->pitch),
+            static_cast<size_t>(out.width) * 4);
+    }
+    SDL_UnlockSurface(s);
+    SDL_FreeSurface(s);
+    if (kind == Kind::Bmp) {
+        for (uint32_t& p : out.argb) {
+            p |= 0xFF000000u;
+        }
+    }
+    return true;
+}
+
+std::unique_ptr<gfx::Texture> LoadTexture(gfx::Device& device, std::string_view gamePath,
+                                          gfx::Format requested, gfx::Pool pool, uint32_t colorKey,
+                                          ImageInfo* info) {
+    Image image;
+    if (!Decode(gamePath, image)) {
+        return nullptr;
+    }
+    uint32_t tw = image.width, th = image.height;
+    if (padToPowerOfTwo) {
+        tw = NextPowerOfTwo(tw);
+        th = NextPowerOfTwo(th);
+    }
+    if (tw != image.width || th != image.height) {
+        std::string line = "Padded " + std::string(gamePath) + " from " + std::to_string(image.width) + "x" +
+                           std::to_string(image.height) + " to " + std::to_string(tw) + "x" +
+                           std::to_string(th);
+        DebugOutput(line.c_str());
+    }
+    gfx::Format format = requested == gfx::Format::A8R8G8B8 || requested == gfx::Format::X8R8G8B8 ||
+                                 requested == gfx::Format::DXT3
+                             ? requested
+                             : gfx::Format::A8R8G8B8;
+    std::vector<uint32_t> texels(static_cast<size_t>(tw) * th, 0u);
+    for (uint32_t y = 0; y < image.height; ++y) {
+        for (uint32_t x = 0; x < image.width; ++x) {
+            uint32_t p = image.argb[static_cast<size_t>(y) * image.width + x];
+            if (colorKey != 0 && p == colorKey) {
+                p = 0;
+            }
+            if (format == gfx::Format::DXT3) {
+                p = (p & 0x00FFFFFFu) | static_cast<uint32_t>(QuantiseAlpha4(static_cast<uint8_t>(p >> 24)))
+                                            << 24;
+            }
+            texels[static_cast<size_t>(y) * tw + x] = p;
+        }
+    }
+    auto texture = device.CreateTexture(tw, th, format, pool, texels.data());
+    if (!texture) {
+        return nullptr;
+    }
+    if (info) {
+        info->width = image.width;
+        info->height = image.height;
+    }
+    return texture;
+}
+
+bool SavePng(const std::string& path, const uint32_t* argb, int w, int h) {
+    if (!argb || w <= 0 || h <= 0) {
+        return false;
+    }
+    std::vector<uint32_t> copy(argb, argb + static_cast<size_t>(w) * static_cast<size_t>(h));
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(copy.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) {
+        return false;
+    }
+    std::string resolved = ResolvePath(path);
+    bool ok = IMG_SavePNG(s, resolved.c_str()) == 0;
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+}  // namespace plat::img

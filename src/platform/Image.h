@@ -1,0 +1,46 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Gfx.h"
+
+// Image files into textures: PNG, JPEG, TGA and BMP, decoded into 0xAARRGGBB texels.
+namespace plat::img {
+
+// Larger images are refused before they are decoded.
+constexpr uint32_t kMaxImageSide = 8192;
+
+struct ImageInfo {
+    uint32_t width = 0, height = 0;  // the file's size, which may be smaller than the texture's
+};
+
+struct Image {
+    uint32_t width = 0, height = 0;
+    std::vector<uint32_t> argb;  // rows top-down
+};
+
+// False for a missing, unreadable, oversized or undecodable file. BMP alpha is always 0xFF.
+bool Decode(std::string_view gamePath, Image& out);
+
+// Textures are padded to the next power of two on each side, the image at the top-left and the
+// rest transparent black, as the game's texture coordinates expect; on by default.
+void SetPadToPowerOfTwo(bool on);
+uint32_t NextPowerOfTwo(uint32_t v);
+
+// Decodes a file into a texture of the requested format in the given pool. A DXT3 request keeps
+// colour and cuts alpha to 4 bits; colorKey (non-zero) turns texels of exactly that value
+// transparent black. Null on failure.
+std::unique_ptr<gfx::Texture> LoadTexture(gfx::Device& device, std::string_view gamePath,
+                                          gfx::Format requested, gfx::Pool pool, uint32_t colorKey,
+                                          ImageInfo* info);
+
+// The 4-bit alpha a DXT3 texel keeps, expanded back to 8 bits.
+uint8_t QuantiseAlpha4(uint8_t a);
+
+// Writes 0xAARRGGBB rows (top-down) as a PNG; alpha is written as stored.
+bool SavePng(const std::string& path, const uint32_t* argb, int w, int h);
+
+}  // namespace plat::img
