@@ -9,6 +9,8 @@
 #include "app/Timer.h"
 #include "app/Window.h"
 #include "platform/Files.h"
+#include "platform/Gfx.h"
+#include "render/Renderer.h"
 #include "world/Entity.h"
 #include "world/EntityManager.h"
 #include "world/FixedText.h"
@@ -125,6 +127,8 @@ bool Application::SavePlayers() {
 }
 
 Application::~Application() {
+    delete renderer;
+    renderer = nullptr;
     std::string line = StatisticsLine();
     plat::TextAppender stats("logout.txt");
     stats.Write(line);
@@ -161,6 +165,11 @@ void Application::OnFocusLost() {
 bool Application::Init() {
     Random::Seed();
     StartPhysicsEngine();
+    renderer = Renderer::Create();
+    if (!renderer) {
+        return false;
+    }
+    timer = renderer->GetTimer();
     return true;
 }
 
@@ -232,6 +241,9 @@ int Application::RunFrame() {
         CurrentCursor = rememberedCursor;
     }
 
+    if (renderer && renderer->GetDevice()) {
+        renderer->GetDevice()->SetRenderState(plat::gfx::RS::CullMode, plat::gfx::Cull::None);
+    }
     // The probes still stand where the hero was last frame; they follow it after drawing.
     if (gPhysicsWorld) {
         gPhysicsWorld->RenderNearby();
@@ -240,7 +252,8 @@ int Application::RunFrame() {
     if (gEntityManager) {
         gEntityManager->Render();
     }
-    return 0;
+
+    return renderer ? renderer->RenderFrame() : 0;
 }
 
 void Application::Shutdown() {

@@ -4,6 +4,7 @@
 #include <vector>
 
 class Timer;
+class Renderer;
 class Entity;
 class Camera;
 class Application;
@@ -43,6 +44,7 @@ class Application {
     int32_t currentPlayer = 0;
     int32_t playerCount = 0;
     std::vector<std::string> playerNames;
+    Renderer* renderer = nullptr;  // owned
     Timer* timer = nullptr;
     MouseHandler onLeftClick = nullptr;
     MouseHandler onRightClick = nullptr;

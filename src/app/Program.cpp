@@ -7,6 +7,7 @@ Log* gLog = nullptr;
 ProgramObjects::ProgramObjects(bool useWindowSystem) : runtime(useWindowSystem) {
     gApp = &app;
     gLog = &log;
+    gSheetCache = &sheetCache;
     gPhysicsWorld = &physics;
     gEntityManager = &entities;
     gPlayerState = &playerState;
@@ -15,6 +16,7 @@ ProgramObjects::ProgramObjects(bool useWindowSystem) : runtime(useWindowSystem) 
 ProgramObjects::~ProgramObjects() {
     gPlayerState = nullptr;
     gEntityManager = nullptr;
+    gSheetCache = nullptr;
     gLog = nullptr;
     gApp = nullptr;
 }

@@ -2,6 +2,7 @@
 #include "app/Application.h"
 #include "app/Log.h"
 #include "platform/Runtime.h"
+#include "render/AnimationSheet.h"
 #include "world/EntityManager.h"
 #include "world/PhysicsWorld.h"
 #include "world/PlayerState.h"
@@ -18,6 +19,7 @@ struct ProgramObjects {
     plat::Runtime runtime;
     Application app;
     Log log;
+    SheetCache sheetCache;
     // Rebuilt at every level load; placed before the EntityManager so it goes after it at exit.
     PhysicsWorld physics;
     EntityManager entities;

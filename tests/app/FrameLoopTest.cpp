@@ -5,6 +5,7 @@
 #include "app/Window.h"
 #include "platform/Clock.h"
 #include "platform/Debug.h"
+#include "platform/RecordingDevice.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -14,6 +15,7 @@ class FrameLoop : public InTempFolder {
     void SetUp() override {
         plat::SetCurrentClock(&clock);
         plat::CaptureDebugOutput(&debugLines);
+        plat::gfx::SetSystemFactory([] { return std::make_unique<plat::gfx::RecordingSystem>(); });
         SetWindowActive(true);
         SetWindowFocused(false);
         SetInputFocus(false);
@@ -21,6 +23,7 @@ class FrameLoop : public InTempFolder {
     void TearDown() override {
         plat::SetCurrentClock(nullptr);
         plat::CaptureDebugOutput(nullptr);
+        plat::gfx::SetSystemFactory(nullptr);
     }
     plat::FakeClock clock;
     std::vector<std::string> debugLines;

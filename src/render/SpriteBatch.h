@@ -1,0 +1,60 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/Gfx.h"
+#include "render/Sprite.h"
+
+class TextureManager;
+
+// One run of equal texture.
+struct DrawCall {
+    int slot = -1;
+    int firstVertex = 0;
+    int triangles = 0;
+    DrawHook hook = nullptr;
+    bool additive = false;
+};
+
+// The sprites of a frame, drawn with one draw call per run of equal texture. The sorted list
+// is ordered by texture slot as an unsigned number, highest first, in insertion order within a
+// slot; the unsorted list keeps insertion order (the sea floor).
+class SpriteBatch {
+  public:
+    static constexpr int kVertexCapacity = 8190;
+    static constexpr size_t kBufferBytes = kVertexCapacity * sizeof(SpriteVertex);
+
+    SpriteBatch() = default;
+
+    // False when the buffer cannot be made.
+    bool CreateVertexBuffer(plat::gfx::Device& device, TextureManager* textures);
+
+    void AddSorted(Sprite* sprite);
+    void AddUnsorted(Sprite* sprite);
+    void Clear();
+    void ClearUnsorted() { unsorted.clear(); }
+    void Render();
+    void FlushList();
+    void InvalidateDeviceObjects() { vertexBuffer.reset(); }
+    bool RestoreDeviceObjects();
+
+    size_t SortedCount() const { return sorted.size(); }
+    size_t UnsortedCount() const { return unsorted.size(); }
+    const std::vector<DrawCall>& DrawCalls() const { return drawCalls; }
+
+  private:
+    void SetCommonStates(bool diffuseFirst);
+    void DrawRecordedCalls();
+    plat::gfx::Texture* TextureOf(int slot);
+
+    plat::gfx::Device* device = nullptr;
+    TextureManager* textureManager = nullptr;
+    std::unique_ptr<plat::gfx::VertexBuffer> vertexBuffer;
+    std::multimap<uint32_t, Sprite*, std::greater<uint32_t>> sorted;
+    std::list<Sprite*> unsorted;
+    std::vector<DrawCall> drawCalls;
+};
