@@ -241,6 +241,9 @@ int Application::RunFrame() {
         CurrentCursor = rememberedCursor;
     }
 
+    if (renderer) {
+        renderer->AdvanceFontTime(delta * 5.0f);
+    }
     if (renderer && renderer->GetDevice()) {
         renderer->GetDevice()->SetRenderState(plat::gfx::RS::CullMode, plat::gfx::Cull::None);
     }

@@ -124,5 +124,6 @@ int Renderer::RenderFrame() {
     spriteBatch->Clear();
 
     RunRenderCommands();
+    DrawQueuedText();
     return device->EndScene() ? 0 : -1;
 }

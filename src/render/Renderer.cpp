@@ -50,6 +50,9 @@ Renderer::~Renderer() {
     textureManager = nullptr;
     delete timer;
     timer = nullptr;
+    delete fontManager;
+    fontManager = nullptr;
+    textQueue.Clear();
     delete waterSprite;
     delete backscreenSprite;
     delete floorSprite;
@@ -186,6 +189,40 @@ TextureManager* Renderer::GetTextureManager() {
         textureManager = new TextureManager(device.get(), 0, 0, 0);
     }
     return textureManager;
+}
+
+int Renderer::AddFont(const char* face, int height, int flags) {
+    if (!fontManager) {
+        fontManager = new FontManager();
+        fontManager->SetDevice(device.get());
+    }
+    fontManager->AddFont(face, height, flags);
+    return fontManager->RestoreAll();
+}
+
+void Renderer::QueueText(int wrapWidth, int font, float x, float y, uint32_t colour, const char* text,
+                         int flags) {
+    textQueue.Queue(wrapWidth, font, x, y, colour, text, flags);
+}
+
+void Renderer::QueueTextNoWrap(int font, float x, float y, uint32_t colour, const char* text, int flags) {
+    textQueue.Queue(0, font, x, y, colour, text, flags);
+}
+
+void Renderer::MeasureText(int font, const char* text, int* width, int* height) {
+    if (fontManager) {
+        fontManager->MeasureText(font, text, width, height);
+    }
+}
+
+void Renderer::AdvanceFontTime(float seconds) {
+    if (fontManager) {
+        fontManager->AdvanceTime(seconds);
+    }
+}
+
+void Renderer::DrawQueuedText() {
+    textQueue.DrawAll(fontManager);
 }
 
 void Renderer::SetTintColor(uint32_t rgb) {

@@ -8,6 +8,7 @@
 
 #include "app/VecMath.h"
 #include "platform/Gfx.h"
+#include "render/FontManager.h"
 
 class Timer;
 class TextureManager;
@@ -71,6 +72,15 @@ class Renderer {
     Timer* GetTimer() { return timer; }
     SpriteBatch* GetSpriteBatch() { return spriteBatch; }
 
+    // Fonts and text: the first font made creates the font list; returns the font count.
+    int AddFont(const char* face, int height, int flags);
+    void QueueText(int wrapWidth, int font, float x, float y, uint32_t colour, const char* text, int flags);
+    void QueueTextNoWrap(int font, float x, float y, uint32_t colour, const char* text, int flags);
+    // Leaves the outputs as they were when the font does not exist.
+    void MeasureText(int font, const char* text, int* width, int* height);
+    void AdvanceFontTime(float seconds);
+    void DrawQueuedText();
+
     void SetTintColor(uint32_t rgb);
     void SetTintColorRGB(float r, float g, float b);
     void EnableAlphaBlend();
@@ -92,10 +102,12 @@ class Renderer {
     std::unique_ptr<plat::gfx::Device> device;
     TextureManager* textureManager = nullptr;
     Timer* timer = nullptr;
+    FontManager* fontManager = nullptr;
     SpriteBatch* spriteBatch = nullptr;
     Sprite* waterSprite = nullptr;
     Sprite* backscreenSprite = nullptr;
     Sprite* floorSprite = nullptr;
+    TextQueue textQueue;
     std::deque<RenderCommand*> commandQueue;
     bool backscreenOn = false;
     int width = 800, height = 600;

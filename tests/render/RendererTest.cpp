@@ -315,3 +315,25 @@ TEST_F(Limiter, ScanLineWindowAndItsBound) {
     EXPECT_EQ(d.presents, 3);
     EXPECT_EQ(d.clears, 4) << "drawing goes on";
 }
+
+TEST_F(Frame, TextIsDrawnLastAndTheQueueEmpties) {
+    ASSERT_TRUE(Make());
+    renderer->QueueText(0, 0, 10, 10, 0xFFFFFFFFu, "no fonts yet", 0);
+    renderer->RenderFrame();
+    EXPECT_EQ(renderer->textQueue.Size(), 0u);
+    int w = -7, h = -7;
+    renderer->MeasureText(0, "abc", &w, &h);
+    EXPECT_EQ(w, -7) << "no font: the outputs stay";
+
+    EXPECT_EQ(renderer->AddFont("Arial", 12, 1), 1);
+    std::vector<int> ran;
+    renderer->QueueRenderCommand(new Probe(ran, 1, nullptr));
+    renderer->QueueText(0, 0, 10, 10, 0xFFFFFFFFu, "Hello", 0);
+    Device().ClearLog();
+    renderer->RenderFrame();
+    ASSERT_FALSE(Device().draws.empty());
+    const DrawRecord& text = Device().draws.back();
+    EXPECT_EQ(text.format, plat::gfx::VertexFormat::XyzRhwDiffuseTex1);
+    EXPECT_EQ(text.State(RS::AlphaRef), 8u);
+    EXPECT_EQ(renderer->textQueue.Size(), 0u);
+}
