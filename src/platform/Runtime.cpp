@@ -4,6 +4,7 @@
 
 #include "platform/Debug.h"
 #include "platform/Files.h"
+#include "platform/RecordingDevice.h"
 
 namespace plat {
 
@@ -16,11 +17,17 @@ Runtime::Runtime(bool useWindowSystem) {
         shell.reset(CreateSdlShell());
     } else {
         shell = std::make_unique<ScriptedShell>();
+        // No window: the renderer draws into a recorder.
+        gfx::SetSystemFactory([] { return std::make_unique<gfx::RecordingSystem>(); });
+        ownsSystemFactory = true;
     }
     SetCurrentShell(shell.get());
 }
 
 Runtime::~Runtime() {
+    if (ownsSystemFactory) {
+        gfx::SetSystemFactory(nullptr);
+    }
     SetCurrentShell(nullptr);
     shell.reset();
 }

@@ -9,7 +9,8 @@ namespace plat {
 // the windowing system alive until every other program-wide object is gone.
 class Runtime {
   public:
-    // useWindowSystem false gives a runtime for tests: no folder change, no SDL.
+    // useWindowSystem false gives a runtime for tests: no folder change, no SDL, and a renderer
+    // that records instead of drawing.
     explicit Runtime(bool useWindowSystem);
     ~Runtime();
     Runtime(const Runtime&) = delete;
@@ -19,6 +20,7 @@ class Runtime {
 
   private:
     std::unique_ptr<Shell> shell;
+    bool ownsSystemFactory = false;
 };
 
 }  // namespace plat
