@@ -14,6 +14,7 @@
 #include "world/Entity.h"
 #include "world/EntityManager.h"
 #include "world/FixedText.h"
+#include "world/NavGraph.h"
 #include "world/PhysicsWorld.h"
 #include "world/PlayerState.h"
 
@@ -239,6 +240,12 @@ int Application::RunFrame() {
             CopyBounded(gPlayerState->HoverLabel, frameHoverText);
         }
         CurrentCursor = rememberedCursor;
+    }
+
+    // One slice of path search, after everything that may ask for a path this frame and before
+    // the font time and the camera.
+    if (gNavGraph) {
+        gNavGraph->TickPathService();
     }
 
     if (renderer) {

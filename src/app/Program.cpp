@@ -3,6 +3,7 @@
 #include "app/Window.h"
 
 Log* gLog = nullptr;
+NavGraph* gNavGraph = nullptr;
 
 ProgramObjects::ProgramObjects(bool useWindowSystem) : runtime(useWindowSystem) {
     gApp = &app;
@@ -10,11 +11,13 @@ ProgramObjects::ProgramObjects(bool useWindowSystem) : runtime(useWindowSystem) 
     gSheetCache = &sheetCache;
     gPhysicsWorld = &physics;
     gEntityManager = &entities;
+    gNavGraph = &navGraph;
     gPlayerState = &playerState;
 }
 
 ProgramObjects::~ProgramObjects() {
     gPlayerState = nullptr;
+    gNavGraph = nullptr;
     gEntityManager = nullptr;
     gSheetCache = nullptr;
     gLog = nullptr;

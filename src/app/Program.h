@@ -4,6 +4,7 @@
 #include "platform/Runtime.h"
 #include "render/AnimationSheet.h"
 #include "world/EntityManager.h"
+#include "world/NavGraph.h"
 #include "world/PhysicsWorld.h"
 #include "world/PlayerState.h"
 
@@ -23,6 +24,7 @@ struct ProgramObjects {
     // Rebuilt at every level load; placed before the EntityManager so it goes after it at exit.
     PhysicsWorld physics;
     EntityManager entities;
+    NavGraph navGraph;
     PlayerState playerState;
 };
 
