@@ -21,6 +21,18 @@ int lockDepth = 0;
 
 constexpr int kMaxContacts = 16;
 
+// Bounce and soft ERP, infinite friction along the first direction only.
+dSurfaceParameters SurfaceOfContacts() {
+    dSurfaceParameters surface{};
+    surface.mode = dContactBounce | dContactSoftERP;
+    surface.mu = std::numeric_limits<double>::max();
+    surface.mu2 = 0;
+    surface.bounce = 0.3;
+    surface.bounce_vel = 0.1;
+    surface.soft_erp = 0.01;
+    return surface;
+}
+
 void RenderNearbyCallback(void* data, dGeomID o1, dGeomID o2) {
     int* drawn = static_cast<int*>(data);
     for (dGeomID g : {o1, o2}) {
@@ -113,6 +125,9 @@ bool PhysicsWorld::Init() {
     probeSolid = makeProbe(kPhysicsKindScenery, false);
     probeDynamic = makeProbe(0, false);
     probeDecor = makeProbe(0, true);
+    // The probes carry no entity, so the step's collisions would only find them and stop; they
+    // take part in the draw pass alone.
+    SetProbesEnabled(false);
     return true;
 }
 
@@ -177,15 +192,6 @@ void PhysicsWorld::NearCallback(void*, dGeomID o1, dGeomID o2) {
         return;
     }
     dContact contacts[kMaxContacts];
-    std::memset(contacts, 0, sizeof contacts);
-    for (dContact& c : contacts) {
-        c.surface.mode = dContactBounce | dContactSoftERP;
-        c.surface.mu = std::numeric_limits<double>::max();
-        c.surface.mu2 = 0;
-        c.surface.bounce = 0.3;
-        c.surface.bounce_vel = 0.1;
-        c.surface.soft_erp = 0.01;
-    }
     int n = dCollide(o1, o2, kMaxContacts, &contacts[0].geom, sizeof(dContact));
     if (n == 0) {
         return;
@@ -202,7 +208,10 @@ void PhysicsWorld::NearCallback(void*, dGeomID o1, dGeomID o2) {
         return;
     }
     for (int i = 0; i < n; ++i) {
-        dJointID joint = dJointCreateContact(self->world, self->contactGroup, &contacts[i]);
+        dContact& c = contacts[i];
+        c.surface = SurfaceOfContacts();
+        std::memset(c.fdir1, 0, sizeof c.fdir1);
+        dJointID joint = dJointCreateContact(self->world, self->contactGroup, &c);
         dJointAttach(joint, b1, b2);
     }
 }
@@ -212,6 +221,7 @@ int PhysicsWorld::RenderNearby() {
         return 0;
     }
     int drawn = 0;
+    SetProbesEnabled(true);
     ++lockDepth;
     dSpaceCollide2(probeSolid->Geom(), reinterpret_cast<dGeomID>(SolidSceneSpace), &drawn,
                    &RenderNearbyCallback);
@@ -219,8 +229,19 @@ int PhysicsWorld::RenderNearby() {
                    &RenderNearbyCallback);
     dSpaceCollide2(probeDecor->Geom(), reinterpret_cast<dGeomID>(DecorSpace), &drawn, &RenderNearbyCallback);
     --lockDepth;
+    SetProbesEnabled(false);
     RunDeferred();
     return drawn;
+}
+
+void PhysicsWorld::SetProbesEnabled(bool enabled) {
+    for (PhysicsBody* probe : {probeSolid, probeDynamic, probeDecor}) {
+        if (enabled) {
+            dGeomEnable(probe->Geom());
+        } else {
+            dGeomDisable(probe->Geom());
+        }
+    }
 }
 
 void PhysicsWorld::MoveProbes(const Vec3& point) {

@@ -71,6 +71,7 @@ class PhysicsWorld {
     void Forget(PhysicsBody* body);
     void RunDeferred();
     void Collide(dSpaceID a, dSpaceID b, dNearCallback* callback);
+    void SetProbesEnabled(bool enabled);
 
     std::unordered_set<PhysicsBody*> bodies;
     std::vector<Deferred> deferred;
