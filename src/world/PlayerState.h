@@ -73,8 +73,8 @@ class PlayerState {
     std::string EncodeSave();
     // Reads a whole file's bytes: true when it was sound enough to use. A damaged file (short
     // image, a quest count claiming more ids than there are, cut records) resets the state
-    // instead. Every count, index and float taken from it is bounded; notes say what was mended.
-    // The run-time links are not touched.
+    // instead, links included; the caller puts back what it keeps. Every count, index and float
+    // taken from the file is bounded; notes say what was mended.
     bool DecodeSave(std::string_view bytes, std::vector<std::string>& notes);
 
     float Health = 800.0f;
