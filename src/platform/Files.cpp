@@ -146,11 +146,14 @@ bool ReadTextFile(std::string_view gamePath, std::string& text) {
 
 bool WriteFileAtomic(std::string_view gamePath, std::string_view bytes) {
     std::string target = ResolvePath(gamePath);
-    std::string tmp = target + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A fresh name that never existed: a fixed one could be another file of the game (a player
+    // may well be called "Ann.tmp"), and opening it would wipe that file.
+    std::string tmp = target + ".tmp.XXXXXX";
+    int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0) {
         return false;
     }
+    ::fchmod(fd, 0644);
     const char* data = bytes.data();
     size_t left = bytes.size();
     bool ok = true;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "platform/Files.h"
 #include "support/TempFolder.h"
 
@@ -33,6 +35,14 @@ TEST(FilesTest, AtomicWriteReplacesWholeFiles) {
     EXPECT_EQ(folder.Read("save"), "new");
     EXPECT_FALSE(folder.Exists("save.tmp"));
     EXPECT_FALSE(plat::WriteFileAtomic("no\\such\\folder\\save", "x"));
+}
+
+TEST(FilesTest, AtomicWriteLeavesFilesNamedLikeItsTemporaryAlone) {
+    TempFolder folder;
+    folder.Write("save.tmp", "another player's save");
+    EXPECT_TRUE(plat::WriteFileAtomic("save", "new"));
+    EXPECT_EQ(folder.Read("save.tmp"), "another player's save");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 2);
 }
 
 TEST(FilesTest, TextModeLineEnds) {

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <limits>
 
 #include "SaveFixture.h"
@@ -34,6 +35,10 @@ long FirstDifference(const std::string& a, const std::string& b) {
     return a.size() == b.size() ? -1 : static_cast<long>(n);
 }
 
+long FolderEntries() {
+    return std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator());
+}
+
 bool Mentions(const std::vector<std::string>& lines, const std::string& what) {
     for (const std::string& l : lines) {
         if (l.find(what) != std::string::npos) {
@@ -58,7 +63,7 @@ TEST_F(SaveFile, KnownStateSavesToTheDocumentedBytes) {
     ASSERT_EQ(file.size(), 30460u + 4 * 2);
     EXPECT_EQ(FirstDifference(file, GoldenBytes()), -1);
     EXPECT_EQ(s.CompletedQuestCount, 2);
-    EXPECT_FALSE(folder.Exists("Ann.tmp"));
+    EXPECT_EQ(FolderEntries(), 1);  // no temporary file left behind
 }
 
 TEST_F(SaveFile, GarbageInPadsAndLinksLoadsTheSameState) {
@@ -363,7 +368,7 @@ TEST_F(SaveFile, FailedWriteKeepsThePreviousSave) {
     EXPECT_FALSE(saved);
     EXPECT_TRUE(Mentions(lines, "Could not write"));
     EXPECT_EQ(FirstDifference(folder.Read("Ann"), GoldenBytes()), -1);
-    EXPECT_FALSE(folder.Exists("Ann.tmp"));
+    EXPECT_EQ(FolderEntries(), 1);  // no temporary file left behind
     PlayerState t;
     EXPECT_TRUE(t.SaveOrLoad("Ann", false));
     EXPECT_EQ(t.Level, 7);
