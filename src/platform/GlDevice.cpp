@@ -23,17 +23,20 @@ uniform mat4 uTransform;
 uniform vec2 uViewport;
 out vec4 vColour;
 out vec2 vUV;
+const float kNudge = 1.0 / 128.0;
 void main() {
     if (uPreTransformed == 1) {
         float w = aPos.w != 0.0 ? 1.0 / aPos.w : 1.0;
-        // Pixel centres sit on whole coordinates in the game's screen space.
-        vec2 ndc = vec2((aPos.x + 0.5) * 2.0 / uViewport.x - 1.0, 1.0 - (aPos.y + 0.5) * 2.0 / uViewport.y);
+        // Pixel centres sit on whole coordinates in the game's screen space; the small nudge up
+        // and left makes an edge through a centre cover it on the top and left sides only.
+        vec2 p = aPos.xy + vec2(0.5 - kNudge);
+        vec2 ndc = vec2(p.x * 2.0 / uViewport.x - 1.0, 1.0 - p.y * 2.0 / uViewport.y);
         gl_Position = vec4(ndc * w, (2.0 * aPos.z - 1.0) * w, w);
     } else {
         vec4 c = uTransform * vec4(aPos.xyz, 1.0);
         c.z = 2.0 * c.z - c.w;
-        c.x += c.w / uViewport.x;
-        c.y -= c.w / uViewport.y;
+        c.x += c.w * (1.0 - 2.0 * kNudge) / uViewport.x;
+        c.y -= c.w * (1.0 - 2.0 * kNudge) / uViewport.y;
         gl_Position = c;
     }
     vColour = aColour;

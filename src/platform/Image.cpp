@@ -242,7 +242,8 @@ std::unique_ptr<gfx::Texture> LoadTexture(gfx::Device& device, std::string_view 
     return texture;
 }
 
-bool SavePng(const std::string& path, const uint32_t* argb, int w, int h) {
+namespace {
+bool Save(const std::string& path, const uint32_t* argb, int w, int h, int jpegQuality) {
     if (!argb || w <= 0 || h <= 0) {
         return false;
     }
@@ -253,9 +254,19 @@ bool SavePng(const std::string& path, const uint32_t* argb, int w, int h) {
         return false;
     }
     std::string resolved = ResolvePath(path);
-    bool ok = IMG_SavePNG(s, resolved.c_str()) == 0;
+    bool ok = jpegQuality > 0 ? IMG_SaveJPG(s, resolved.c_str(), jpegQuality) == 0
+                              : IMG_SavePNG(s, resolved.c_str()) == 0;
     SDL_FreeSurface(s);
     return ok;
+}
+}  // namespace
+
+bool SavePng(const std::string& path, const uint32_t* argb, int w, int h) {
+    return Save(path, argb, w, h, 0);
+}
+
+bool SaveJpeg(const std::string& path, const uint32_t* argb, int w, int h, int quality) {
+    return Save(path, argb, w, h, std::clamp(quality, 1, 100));
 }
 
 }  // namespace plat::img

@@ -40,7 +40,8 @@ std::unique_ptr<gfx::Texture> LoadTexture(gfx::Device& device, std::string_view 
 // The 4-bit alpha a DXT3 texel keeps, expanded back to 8 bits.
 uint8_t QuantiseAlpha4(uint8_t a);
 
-// Writes 0xAARRGGBB rows (top-down) as a PNG; alpha is written as stored.
+// Writes 0xAARRGGBB rows (top-down) as a PNG (alpha as stored) or a JPEG (alpha dropped).
 bool SavePng(const std::string& path, const uint32_t* argb, int w, int h);
+bool SaveJpeg(const std::string& path, const uint32_t* argb, int w, int h, int quality);
 
 }  // namespace plat::img
