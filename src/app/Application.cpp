@@ -4,8 +4,10 @@
 #include <cstring>
 #include <sstream>
 
+#include "app/InputManager.h"
 #include "app/PlayerNames.h"
 #include "app/Random.h"
+#include "app/SoundManager.h"
 #include "app/Timer.h"
 #include "app/Window.h"
 #include "platform/Files.h"
@@ -204,6 +206,8 @@ int Application::RunFixedSteps(float delta) {
 }
 
 int Application::RunFrame() {
+    KeepMusicGoing();
+
     // Frame-rate sample on the previous update's time.
     if (timer) {
         timer->SampleFps();
@@ -216,6 +220,12 @@ int Application::RunFrame() {
         timer->Update();
         delta = timer->GetDelta();
     }
+
+    if (gInput) {
+        gInput->Update();
+        gInput->keyboard.UpdateTextEntry();
+    }
+    PollCommands();
 
     // World objects under the cursor pick the cursor and hover label anew in the steps.
     int rememberedCursor = CurrentCursor;
@@ -242,6 +252,12 @@ int Application::RunFrame() {
         CurrentCursor = rememberedCursor;
     }
 
+    // No menu took the mouse: it goes to the game.
+    DispatchGameMouse();
+    if (gameMouseEnabled) {
+        mouseToGame = true;
+    }
+
     // One slice of path search, after everything that may ask for a path this frame and before
     // the font time and the camera.
     if (gNavGraph) {
@@ -254,6 +270,7 @@ int Application::RunFrame() {
     if (renderer && renderer->GetDevice()) {
         renderer->GetDevice()->SetRenderState(plat::gfx::RS::CullMode, plat::gfx::Cull::None);
     }
+
     // The probes still stand where the hero was last frame; they follow it after drawing.
     if (gPhysicsWorld) {
         gPhysicsWorld->RenderNearby();
@@ -267,6 +284,9 @@ int Application::RunFrame() {
 }
 
 void Application::Shutdown() {
+    if (gSound) {
+        gSound->Shutdown();
+    }
     if (gEntityManager) {
         gEntityManager->DeleteAll();
     }

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "app/Commands.h"
+
 class Timer;
 class Renderer;
 class Entity;
@@ -38,6 +40,17 @@ class Application {
     // The statistics line appended to "logout.txt" at exit.
     std::string StatisticsLine() const;
 
+    // Input devices, key commands and the game mouse.
+    int InitInput();
+    void RegisterCommands();
+    bool LoadCommandBindings(const char* path);
+    void PollCommands();
+    void ExecuteCommand(int32_t key);
+    void EnableGameMouse(bool on);
+    void DispatchGameMouse();
+    // Loads the 72 sound effects; returns how many failed.
+    int LoadSoundEffects();
+
     int64_t fpsSum = 0;
     int32_t frameCount = 0;
     bool paused = false;
@@ -46,6 +59,7 @@ class Application {
     std::vector<std::string> playerNames;
     Renderer* renderer = nullptr;  // owned
     Timer* timer = nullptr;
+    CommandSet commands;
     MouseHandler onLeftClick = nullptr;
     MouseHandler onRightClick = nullptr;
     MouseHandler onLeftHeld = nullptr;

@@ -7,20 +7,24 @@ NavGraph* gNavGraph = nullptr;
 
 ProgramObjects::ProgramObjects(bool useWindowSystem) : runtime(useWindowSystem) {
     gApp = &app;
+    gInput = &input;
     gLog = &log;
     gSheetCache = &sheetCache;
     gPhysicsWorld = &physics;
     gEntityManager = &entities;
     gNavGraph = &navGraph;
+    gSound = &sound;
     gPlayerState = &playerState;
 }
 
 ProgramObjects::~ProgramObjects() {
     gPlayerState = nullptr;
+    gSound = nullptr;
     gNavGraph = nullptr;
     gEntityManager = nullptr;
     gSheetCache = nullptr;
     gLog = nullptr;
+    gInput = nullptr;
     gApp = nullptr;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include "app/Application.h"
+#include "app/InputManager.h"
 #include "app/Log.h"
+#include "app/SoundManager.h"
 #include "platform/Runtime.h"
 #include "render/AnimationSheet.h"
 #include "world/EntityManager.h"
@@ -19,12 +21,14 @@ struct ProgramObjects {
 
     plat::Runtime runtime;
     Application app;
+    InputManager input;
     Log log;
     SheetCache sheetCache;
     // Rebuilt at every level load; placed before the EntityManager so it goes after it at exit.
     PhysicsWorld physics;
     EntityManager entities;
     NavGraph navGraph;
+    SoundManager sound;
     PlayerState playerState;
 };
 

@@ -15,6 +15,8 @@ Runtime::Runtime(bool useWindowSystem) {
             DebugOutput("Could not enter the game folder; running from the current folder");
         }
         shell.reset(CreateSdlShell());
+        inputBackend = input::CreateSdlBackend();
+        input::SetBackend(inputBackend.get());
     } else {
         shell = std::make_unique<ScriptedShell>();
         // No window: the renderer draws into a recorder.
@@ -25,6 +27,10 @@ Runtime::Runtime(bool useWindowSystem) {
 }
 
 Runtime::~Runtime() {
+    if (inputBackend) {
+        input::SetBackend(nullptr);
+        inputBackend.reset();
+    }
     if (ownsSystemFactory) {
         gfx::SetSystemFactory(nullptr);
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include "platform/Input.h"
 #include "platform/Shell.h"
 
 namespace plat {
@@ -21,6 +22,7 @@ class Runtime {
   private:
     std::unique_ptr<Shell> shell;
     bool ownsSystemFactory = false;
+    std::unique_ptr<input::Backend> inputBackend;
 };
 
 }  // namespace plat

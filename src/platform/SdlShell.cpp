@@ -1,5 +1,6 @@
 #include <map>
 
+#include "platform/Cursor.h"
 #include "platform/SdlInternal.h"
 #include "platform/Shell.h"
 
@@ -77,6 +78,7 @@ EventType Translate(const SDL_Event& ev) {
 class SdlShell : public Shell {
   public:
     ~SdlShell() override {
+        ReleaseCursorResources();
         if (sdl::mainWindow) {
             SDL_DestroyWindow(sdl::mainWindow);
             sdl::mainWindow = nullptr;
@@ -186,10 +188,8 @@ class SdlShell : public Shell {
     }
 
     void SetCursor(Cursor* c) override {
-        if (c) {
-            SDL_SetCursor(reinterpret_cast<SDL_Cursor*>(c));
-        } else {
-            SDL_SetCursor(SDL_GetDefaultCursor());
+        if (initialised) {
+            ShowAnimatedCursor(c);
         }
     }
 
@@ -207,7 +207,10 @@ class SdlShell : public Shell {
         return true;
     }
 
-    static void RunHooks() {
+    void RunHooks() {
+        if (initialised) {
+            AnimateCursor();
+        }
         for (auto& [id, hook] : sdl::Hooks()) {
             hook();
         }
