@@ -9,10 +9,10 @@
 #include "app/InputManager.h"
 #include "app/Timer.h"
 #include "platform/Files.h"
+#include "world/PlayerState.h"
 
 float LastCommandPoll = 0.0f;
 bool PauseMenuOpen = false;
-bool (*LevelRunningQuery)() = nullptr;
 void (*CreatePauseMenu)() = nullptr;
 
 namespace {
@@ -161,7 +161,7 @@ void Application::ExecuteCommand(int32_t key) {
 }
 
 void OnEscapeCommand(Application&) {
-    if (LevelRunningQuery && LevelRunningQuery()) {
+    if (gPlayerState && gPlayerState->LevelRunning) {
         OpenEscapeMenu();
     }
 }

@@ -48,6 +48,5 @@ extern float LastCommandPoll;
 void OnEscapeCommand(Application& app);
 void OpenEscapeMenu();
 extern bool PauseMenuOpen;
-// Supplied by the play state and the pause screen; while unset, Escape does nothing.
-extern bool (*LevelRunningQuery)();
+// Supplied by the pause screen; while unset, Escape does nothing.
 extern void (*CreatePauseMenu)();

@@ -2,33 +2,36 @@
 
 #include "app/Application.h"
 #include "app/InputManager.h"
+#include "world/PlayerState.h"
 
-HeroMouseControl* gHeroMouseControl = nullptr;
+void (*UseActiveCharm)() = nullptr;
 
 void OnGameLeftButtonHeld(Application& app) {
-    if (app.paused || !gHeroMouseControl) {
+    if (app.paused || !gPlayerState) {
         return;
     }
-    if (gHeroMouseControl->IsCasting()) {
-        gHeroMouseControl->RequestForceMove();
+    if (gPlayerState->CastingFlag) {
+        gPlayerState->ForceMoveRequest = true;
     } else {
-        gHeroMouseControl->RequestMove();
+        gPlayerState->MoveRequest = true;
     }
 }
 
 void OnGameLeftButtonUp(Application& app) {
-    if (app.paused || !gHeroMouseControl) {
+    if (app.paused || !gPlayerState) {
         return;
     }
-    gHeroMouseControl->RequestForceMove();
+    gPlayerState->ForceMoveRequest = true;
 }
 
 void OnGameRightButtonHeld(Application& app) {
-    if (app.paused || !gHeroMouseControl || gHeroMouseControl->IsDragging()) {
+    if (app.paused || !gPlayerState || gPlayerState->Dragging) {
         return;
     }
-    gHeroMouseControl->RequestMove();
-    gHeroMouseControl->UseCharm();
+    gPlayerState->MoveRequest = true;
+    if (UseActiveCharm) {
+        UseActiveCharm();
+    }
 }
 
 void Application::EnableGameMouse(bool on) {

@@ -6,13 +6,13 @@
 #include "app/Timer.h"
 #include "platform/Clock.h"
 #include "support/TempFolder.h"
+#include "world/PlayerState.h"
 
 namespace {
 
 namespace key = plat::input::key;
 
 int pauseMenus = 0;
-bool levelRunning = true;
 
 class Commands : public InputFixture {
   protected:
@@ -24,13 +24,13 @@ class Commands : public InputFixture {
         LastCommandPoll = 0.0f;
         PauseMenuOpen = false;
         pauseMenus = 0;
-        levelRunning = true;
-        LevelRunningQuery = [] { return levelRunning; };
+        gPlayerState = &player;
+        player.LevelRunning = true;
         CreatePauseMenu = [] { ++pauseMenus; };
         app.RegisterCommands();
     }
     void TearDown() override {
-        LevelRunningQuery = nullptr;
+        gPlayerState = nullptr;
         CreatePauseMenu = nullptr;
         PauseMenuOpen = false;
         app.timer = nullptr;
@@ -60,6 +60,7 @@ class Commands : public InputFixture {
     plat::FakeClock clock;
     std::unique_ptr<Timer> timer;
     Application app;
+    PlayerState player;
 };
 
 TEST_F(Commands, EscapeFiresOnceOnReleaseAndOnlyDuringPlay) {
@@ -80,7 +81,7 @@ TEST_F(Commands, EscapeFiresOnceOnReleaseAndOnlyDuringPlay) {
 
     // The title screen: nothing.
     PauseMenuOpen = false;
-    levelRunning = false;
+    player.LevelRunning = false;
     Frame({key::Escape});
     Frame({});
     EXPECT_EQ(pauseMenus, 1);

@@ -2,74 +2,73 @@
 #include "app/Application.h"
 #include "app/GameMouse.h"
 #include "support/TempFolder.h"
+#include "world/PlayerState.h"
 
 namespace {
 
-class RecordingHero : public HeroMouseControl {
-  public:
-    bool IsCasting() const override { return casting; }
-    bool IsDragging() const override { return dragging; }
-    void RequestMove() override { ++moves; }
-    void RequestForceMove() override { ++forceMoves; }
-    void UseCharm() override { ++charms; }
-    bool casting = false, dragging = false;
-    int moves = 0, forceMoves = 0, charms = 0;
-};
+int charms = 0;
 
 class GameMouse : public InputFixture {
   protected:
     void SetUp() override {
         InputFixture::SetUp();
-        gHeroMouseControl = &hero;
+        gPlayerState = &player;
+        charms = 0;
+        UseActiveCharm = [] { ++charms; };
         app.EnableGameMouse(true);
     }
     void TearDown() override {
-        gHeroMouseControl = nullptr;
+        gPlayerState = nullptr;
+        UseActiveCharm = nullptr;
         InputFixture::TearDown();
     }
     void Dispatch(bool left, bool right) {
         fake.mouse.buttons[0] = left ? 0x80 : 0;
         fake.mouse.buttons[1] = right ? 0x80 : 0;
         input.Update();
+        player.MoveRequest = player.ForceMoveRequest = false;
         app.DispatchGameMouse();
+        moves += player.MoveRequest;
+        forceMoves += player.ForceMoveRequest;
     }
     TempFolder folder;
     Application app;
-    RecordingHero hero;
+    PlayerState player;
+    int moves = 0, forceMoves = 0;
 };
 
 TEST_F(GameMouse, LeftButtonSwimsAndCastingForcesTheMove) {
     Dispatch(true, false);
-    EXPECT_EQ(hero.moves, 1);
-    EXPECT_EQ(hero.forceMoves, 0);
-    hero.casting = true;
+    EXPECT_EQ(moves, 1);
+    EXPECT_EQ(forceMoves, 0);
+    player.CastingFlag = true;
     Dispatch(true, false);
-    EXPECT_EQ(hero.moves, 1);
-    EXPECT_EQ(hero.forceMoves, 1);
+    EXPECT_EQ(moves, 1);
+    EXPECT_EQ(forceMoves, 1);
     // Not held: the up handler forces the move every frame.
-    hero.casting = false;
+    player.CastingFlag = false;
     Dispatch(false, false);
     Dispatch(false, false);
-    EXPECT_EQ(hero.forceMoves, 3);
-    EXPECT_EQ(hero.charms, 0);
+    EXPECT_EQ(forceMoves, 3);
+    EXPECT_EQ(charms, 0);
 }
 
 TEST_F(GameMouse, RightButtonCastsEveryFrameUnlessDragging) {
     Dispatch(false, true);
     Dispatch(false, true);
-    EXPECT_EQ(hero.charms, 2);
-    EXPECT_EQ(hero.moves, 2);
-    hero.dragging = true;
+    EXPECT_EQ(charms, 2);
+    EXPECT_EQ(moves, 2);
+    player.Dragging = true;
     Dispatch(false, true);
-    EXPECT_EQ(hero.charms, 2);
-    EXPECT_EQ(hero.moves, 2);
+    EXPECT_EQ(charms, 2);
+    EXPECT_EQ(moves, 2);
 }
 
 TEST_F(GameMouse, PausedHandlersDoNothing) {
     app.paused = true;
     Dispatch(true, true);
     Dispatch(false, false);
-    EXPECT_EQ(hero.moves + hero.forceMoves + hero.charms, 0);
+    EXPECT_EQ(moves + forceMoves + charms, 0);
 }
 
 TEST_F(GameMouse, DisabledSlotsRunNoHandlerButKeepTheClickJudgement) {
@@ -78,7 +77,7 @@ TEST_F(GameMouse, DisabledSlotsRunNoHandlerButKeepTheClickJudgement) {
     EXPECT_EQ(app.onLeftHeld, nullptr);
     Dispatch(true, true);
     Dispatch(false, false);
-    EXPECT_EQ(hero.moves + hero.forceMoves + hero.charms, 0);
+    EXPECT_EQ(moves + forceMoves + charms, 0);
 
     static int clicks = 0;
     clicks = 0;
