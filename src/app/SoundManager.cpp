@@ -177,8 +177,12 @@ void KeepMusicGoing() {
         return;
     }
     int next = CurrentMusicTrack;
-    while (next == CurrentMusicTrack) {
+    // An unseeded generator draws the same number for ever; the cap keeps the frame going.
+    for (int draws = 0; next == CurrentMusicTrack && draws < 64; ++draws) {
         next = Random::Range(0, kMusicCount - 1);
+    }
+    if (next == CurrentMusicTrack) {
+        next = (CurrentMusicTrack + 1) % kMusicCount;
     }
     CurrentMusicTrack = next;
     gSound->PlayMusic(next);
