@@ -81,6 +81,8 @@ class ItemHolder {
 class ItemStorage {
   public:
     explicit ItemStorage(ItemStats& equipmentBonus);
+    ItemStorage(const ItemStorage&) = delete;
+    ItemStorage& operator=(const ItemStorage&) = delete;
 
     // Into the lowest free inventory slot; false, and nothing touched, when all are taken.
     bool StoreItem(ItemHolder& chest);
