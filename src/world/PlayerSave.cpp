@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/PlayerNames.h"
+#include "app/SoundManager.h"
 #include "app/Window.h"
 #include "platform/Files.h"
 #include "world/PlayerState.h"
@@ -20,8 +21,10 @@ void Report(const std::string& line) {
 }  // namespace
 
 bool PlayerState::SaveOrLoad(const std::string& fileName, bool save) {
-    if (volumeSink) {
-        volumeSink(VolumePercent(SoundVolume), VolumePercent(MusicVolume));
+    // The volumes in memory now, so a load takes effect on them only at the next call.
+    if (gSound) {
+        gSound->SetSampleVolume(VolumePercent(SoundVolume));
+        gSound->SetMusicVolume(VolumePercent(MusicVolume));
     }
     return save ? Save(fileName) : Load(fileName);
 }

@@ -39,8 +39,6 @@ struct QuestRecord {
 
 // Run each update with the carried object; the result is not used.
 using DragFunction = float (*)(Entity*);
-// Receives the sound-effect and music volumes, 0..100, at the start of every save or load.
-using VolumeSink = void (*)(int soundVolume, int musicVolume);
 
 // Everything the player owns and has achieved, saved in the player's own file. The links to
 // live objects (Hero, the carried object, the store, the completed set) are ordinary members;
@@ -56,7 +54,8 @@ class PlayerState {
     // flags, the auto-consume mode, the last target and the saved point stay.
     void Reset();
 
-    // Writes (save) or reads the save file of that name in the working folder. A player that
+    // Writes (save) or reads the save file of that name in the working folder, after handing the
+    // volumes to the SoundManager. A player that
     // has no file yet gets one with the starting values. A file that exists but cannot be
     // read, or is damaged, is never written over: the state falls back to the starting values
     // in memory. False when the file could not be written, or was not read.
@@ -126,8 +125,6 @@ class PlayerState {
     ItemStats EquipmentBonus;
     std::unique_ptr<ItemStorage> Storage;
     float CharmCooldown = 0.0f;
-
-    VolumeSink volumeSink = nullptr;
 
   private:
     bool Save(const std::string& fileName);

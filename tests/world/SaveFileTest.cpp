@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "SaveFixture.h"
+#include "app/SoundManager.h"
 #include "platform/Debug.h"
 #include "support/TempFolder.h"
 #include "world/PlayerState.h"
@@ -387,17 +388,22 @@ TEST_F(SaveFile, NamesThatFailThePlayerRuleAreRefused) {
 }
 
 TEST_F(SaveFile, VolumesFollowTheStateOfTheCallBefore) {
-    static std::vector<std::pair<int, int>> heard;
-    heard.clear();
+    SoundManager sound;
+    gSound = &sound;
+    std::vector<std::pair<int, int>> heard;
+    auto hear = [&] { heard.emplace_back(sound.effectsVolume, sound.musicVolume); };
     PlayerState s;
-    s.volumeSink = [](int sound, int music) { heard.emplace_back(sound, music); };
     s.SoundVolume = 3;
     s.MusicVolume = 12;
-    ASSERT_TRUE(s.SaveOrLoad("Ann", true));
+    EXPECT_TRUE(s.SaveOrLoad("Ann", true));
+    hear();
     s.SoundVolume = -4;
     s.MusicVolume = std::numeric_limits<int32_t>::max();
-    ASSERT_TRUE(s.SaveOrLoad("Ann", false));  // the loaded 3 and 12 take effect next time
-    ASSERT_TRUE(s.SaveOrLoad("Ann", true));
+    EXPECT_TRUE(s.SaveOrLoad("Ann", false));  // the loaded 3 and 12 take effect next time
+    hear();
+    EXPECT_TRUE(s.SaveOrLoad("Ann", true));
+    hear();
+    gSound = nullptr;
     EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{{30, 100}, {0, 100}, {30, 100}}));
 }
 
