@@ -241,6 +241,9 @@ class Device {
 
     const Caps& GetCaps() const { return caps; }
 
+    // Waits until every draw issued so far has finished (benchmarks).
+    virtual void Finish() {}
+
   protected:
     virtual void OnRenderState(RS, uint32_t) {}
     virtual void OnTextureStageState(TSS, uint32_t) {}
@@ -275,6 +278,21 @@ class System {
     // system), with the reason of the last failure.
     virtual void ReportFailure(const char* what) { (void)what; }
 };
+
+// The plainest way to draw textured quads on the OpenGL device, for measuring the device against
+// it: one buffer filled per call, one draw per run of equal texture, fixed blending. Null on
+// other devices.
+class BareQuadLoop {
+  public:
+    virtual ~BareQuadLoop() = default;
+    struct Run {
+        Texture* texture;
+        int vertexCount;
+    };
+    // Vertices as triangle lists, in run order, drawn with the device's current transforms.
+    virtual void Draw(const XyzVertex* vertices, const std::vector<Run>& runs) = 0;
+};
+std::unique_ptr<BareQuadLoop> CreateBareQuadLoop(Device& device);
 
 // The system the renderer creates: OpenGL on the game window unless a test installed another.
 using SystemFactory = std::function<std::unique_ptr<System>()>;

@@ -1,10 +1,11 @@
-// The graphics device on OpenGL 3.3 core: one program reproduces the fixed-function subset the
+// The graphics device on OpenGL 3.3 core: shader programs reproduce the fixed-function subset the
 // game uses, states are applied lazily at draw time from the device's state block.
 #include <epoxy/gl.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "platform/Debug.h"
 #include "platform/Gfx.h"
@@ -14,75 +15,116 @@ namespace plat::gfx {
 
 namespace {
 
-const char* kVertexShader = R"(#version 330 core
+// Each combination of the stage and alpha-test states in use gets its own program, with the
+// choices compiled in as constants; only the alpha reference and the transforms are uniforms.
+const char* kVertexShader = R"(
 layout(location = 0) in vec4 aPos;
 layout(location = 1) in vec4 aColour;
 layout(location = 2) in vec2 aUV;
-uniform int uPreTransformed;
 uniform mat4 uTransform;
 uniform vec2 uViewport;
 out vec4 vColour;
 out vec2 vUV;
 const float kNudge = 1.0 / 128.0;
 void main() {
-    if (uPreTransformed == 1) {
-        float w = aPos.w != 0.0 ? 1.0 / aPos.w : 1.0;
-        // Pixel centres sit on whole coordinates in the game's screen space; the small nudge up
-        // and left makes an edge through a centre cover it on the top and left sides only.
-        vec2 p = aPos.xy + vec2(0.5 - kNudge);
-        vec2 ndc = vec2(p.x * 2.0 / uViewport.x - 1.0, 1.0 - p.y * 2.0 / uViewport.y);
-        gl_Position = vec4(ndc * w, (2.0 * aPos.z - 1.0) * w, w);
-    } else {
-        vec4 c = uTransform * vec4(aPos.xyz, 1.0);
-        c.z = 2.0 * c.z - c.w;
-        c.x += c.w * (1.0 - 2.0 * kNudge) / uViewport.x;
-        c.y -= c.w * (1.0 - 2.0 * kNudge) / uViewport.y;
-        gl_Position = c;
-    }
+#if PRE
+    float w = aPos.w != 0.0 ? 1.0 / aPos.w : 1.0;
+    // Pixel centres sit on whole coordinates in the game's screen space; the small nudge up and
+    // left makes an edge through a centre cover it on the top and left sides only.
+    vec2 p = aPos.xy + vec2(0.5 - kNudge);
+    vec2 ndc = vec2(p.x * 2.0 / uViewport.x - 1.0, 1.0 - p.y * 2.0 / uViewport.y);
+    gl_Position = vec4(ndc * w, (2.0 * aPos.z - 1.0) * w, w);
+#else
+    vec4 c = uTransform * vec4(aPos.xyz, 1.0);
+    c.z = 2.0 * c.z - c.w;
+    c.x += c.w * (1.0 - 2.0 * kNudge) / uViewport.x;
+    c.y -= c.w * (1.0 - 2.0 * kNudge) / uViewport.y;
+    gl_Position = c;
+#endif
     vColour = aColour;
     vUV = aUV;
 }
 )";
 
-const char* kFragmentShader = R"(#version 330 core
+const char* kFragmentShader = R"(
 in vec4 vColour;
 in vec2 vUV;
 uniform sampler2D uTex;
-uniform int uHasTex;
-uniform int uColorOp;
-uniform int uColorArg1;
-uniform int uColorArg2;
-uniform int uAlphaOp;
-uniform int uAlphaArg1;
-uniform int uAlphaArg2;
-uniform int uAlphaTest;
-uniform int uAlphaFunc;
 uniform int uAlphaRef;
 out vec4 fragColour;
-vec4 Arg(int a, vec4 t, vec4 d) { return a == 2 ? t : d; }
-bool Pass(int f, int a, int r) {
-    if (f == 0) return false;
-    if (f == 1) return a < r;
-    if (f == 2) return a == r;
-    if (f == 3) return a <= r;
-    if (f == 4) return a > r;
-    if (f == 5) return a != r;
-    if (f == 6) return a >= r;
-    return true;
-}
+#define ARG(a) ((a) == 2 ? t : d)
 void main() {
-    vec4 t = uHasTex == 1 ? texture(uTex, vUV) : vec4(1.0);
+#if HAS_TEX
+    vec4 t = texture(uTex, vUV);
+#else
+    vec4 t = vec4(1.0);
+#endif
     vec4 d = vColour;
-    vec3 c1 = Arg(uColorArg1, t, d).rgb;
-    vec3 c2 = Arg(uColorArg2, t, d).rgb;
-    vec3 rgb = uColorOp == 1 ? c1 : uColorOp == 2 ? c2 : uColorOp == 3 ? c1 * c2 : d.rgb;
-    float a1 = Arg(uAlphaArg1, t, d).a;
-    float a2 = Arg(uAlphaArg2, t, d).a;
-    float a = uAlphaOp == 1 ? a1 : uAlphaOp == 2 ? a2 : uAlphaOp == 3 ? a1 * a2 : d.a;
-    if (uAlphaTest == 1 && !Pass(uAlphaFunc, int(floor(a * 255.0 + 0.5)), uAlphaRef)) discard;
+#if COLOR_OP == 1
+    vec3 rgb = ARG(COLOR_ARG1).rgb;
+#elif COLOR_OP == 2
+    vec3 rgb = ARG(COLOR_ARG2).rgb;
+#elif COLOR_OP == 3
+    vec3 rgb = ARG(COLOR_ARG1).rgb * ARG(COLOR_ARG2).rgb;
+#else
+    vec3 rgb = d.rgb;
+#endif
+#if ALPHA_OP == 1
+    float a = ARG(ALPHA_ARG1).a;
+#elif ALPHA_OP == 2
+    float a = ARG(ALPHA_ARG2).a;
+#elif ALPHA_OP == 3
+    float a = ARG(ALPHA_ARG1).a * ARG(ALPHA_ARG2).a;
+#else
+    float a = d.a;
+#endif
+#if ALPHA_TEST
+    int a8 = int(floor(a * 255.0 + 0.5));
+#if ALPHA_FUNC == 0
+    discard;
+#elif ALPHA_FUNC == 1
+    if (!(a8 < uAlphaRef)) discard;
+#elif ALPHA_FUNC == 2
+    if (!(a8 == uAlphaRef)) discard;
+#elif ALPHA_FUNC == 3
+    if (!(a8 <= uAlphaRef)) discard;
+#elif ALPHA_FUNC == 4
+    if (!(a8 > uAlphaRef)) discard;
+#elif ALPHA_FUNC == 5
+    if (!(a8 != uAlphaRef)) discard;
+#elif ALPHA_FUNC == 6
+    if (!(a8 >= uAlphaRef)) discard;
+#endif
+#endif
     fragColour = vec4(rgb, a);
 }
 )";
+
+struct ProgramKey {
+    int pre, hasTex, colorOp, colorArg1, colorArg2, alphaOp, alphaArg1, alphaArg2, alphaTest, alphaFunc;
+    uint32_t Pack() const {
+        return static_cast<uint32_t>(pre | hasTex << 1 | colorOp << 2 | colorArg1 << 4 | colorArg2 << 6 |
+                                     alphaOp << 8 | alphaArg1 << 10 | alphaArg2 << 12 | alphaTest << 14 |
+                                     alphaFunc << 15);
+    }
+    std::string Defines() const {
+        std::string d = "#version 330 core\n";
+        auto def = [&d](const char* n, int v) {
+            d += std::string("#define ") + n + " " + std::to_string(v) + "\n";
+        };
+        def("PRE", pre);
+        def("HAS_TEX", hasTex);
+        def("COLOR_OP", colorOp);
+        def("COLOR_ARG1", colorArg1);
+        def("COLOR_ARG2", colorArg2);
+        def("ALPHA_OP", alphaOp);
+        def("ALPHA_ARG1", alphaArg1);
+        def("ALPHA_ARG2", alphaArg2);
+        def("ALPHA_TEST", alphaTest);
+        def("ALPHA_FUNC", alphaFunc);
+        return d;
+    }
+};
 
 GLenum GlCmp(uint32_t c) {
     static const GLenum table[] = {GL_NEVER,   GL_LESS,     GL_EQUAL,  GL_LEQUAL,
@@ -190,8 +232,8 @@ class GlDevice : public Device {
         : window(w), context(c), params(p), life(std::make_shared<ContextLife>()) {}
 
     ~GlDevice() override {
-        if (program) {
-            glDeleteProgram(program);
+        for (auto& [key, p] : programs) {
+            glDeleteProgram(p.id);
         }
         if (vao) {
             glDeleteVertexArrays(1, &vao);
@@ -212,28 +254,10 @@ class GlDevice : public Device {
         caps.readScanline = false;
         caps.maxTextureWidth = maxSize > 0 ? static_cast<uint32_t>(maxSize) : 2048;
 
-        program = Link(error);
-        if (!program) {
+        // The start-up combination proves the shaders build on this driver.
+        if (!UseProgram(CurrentKey(), error)) {
             return false;
         }
-        glUseProgram(program);
-        auto loc = [this](const char* n) { return glGetUniformLocation(program, n); };
-        uPreTransformed = loc("uPreTransformed");
-        uTransform = loc("uTransform");
-        uViewport = loc("uViewport");
-        uHasTex = loc("uHasTex");
-        uColorOp = loc("uColorOp");
-        uColorArg1 = loc("uColorArg1");
-        uColorArg2 = loc("uColorArg2");
-        uAlphaOp = loc("uAlphaOp");
-        uAlphaArg1 = loc("uAlphaArg1");
-        uAlphaArg2 = loc("uAlphaArg2");
-        uAlphaTest = loc("uAlphaTest");
-        uAlphaFunc = loc("uAlphaFunc");
-        uAlphaRef = loc("uAlphaRef");
-        glUniform1i(loc("uTex"), 0);
-        glUniform2f(uViewport, static_cast<float>(params.backBufferWidth),
-                    static_cast<float>(params.backBufferHeight));
 
         glGenVertexArrays(1, &vao);
         glBindVertexArray(vao);
@@ -253,7 +277,6 @@ class GlDevice : public Device {
         glDisable(GL_STENCIL_TEST);
         glDisable(GL_SCISSOR_TEST);
         stateDirty = true;
-        transformDirty = true;
         return true;
     }
 
@@ -264,7 +287,9 @@ class GlDevice : public Device {
         }
         int count = p == Prim::TriangleList ? primCount * 3 : primCount + 2;
         vb->Need(static_cast<size_t>(firstVertex + count) * static_cast<size_t>(streamStride));
-        Prepare();
+        if (!Prepare()) {
+            return;
+        }
         BindAttributes(vb->Name(), streamStride);
         glDrawArrays(p == Prim::TriangleList ? GL_TRIANGLES : GL_TRIANGLE_STRIP, firstVertex, count);
     }
@@ -278,7 +303,9 @@ class GlDevice : public Device {
         int count = p == Prim::TriangleList ? primCount * 3 : primCount + 2;
         glBindBuffer(GL_ARRAY_BUFFER, upBuffer);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count) * stride, vertices, GL_STREAM_DRAW);
-        Prepare();
+        if (!Prepare()) {
+            return;
+        }
         boundBuffer = 0;  // the user-memory store changes every call
         BindAttributes(upBuffer, stride);
         boundBuffer = 0;
@@ -304,6 +331,8 @@ class GlDevice : public Device {
         glClear(bits);
         stateDirty = true;
     }
+
+    void Finish() override { glFinish(); }
 
     bool BeginScene() override { return true; }
     bool EndScene() override { return true; }
@@ -351,12 +380,13 @@ class GlDevice : public Device {
   protected:
     void OnRenderState(RS, uint32_t) override { stateDirty = true; }
     void OnTextureStageState(TSS, uint32_t) override { stateDirty = true; }
-    void OnTransform(TransformType, const Matrix&) override { transformDirty = true; }
+    void OnTransform(TransformType, const Matrix&) override { ++transformVersion; }
     void OnTexture(Texture*) override { stateDirty = true; }
 
   private:
-    static GLuint Compile(GLenum type, const char* src, std::string& error) {
+    static GLuint Compile(GLenum type, const std::string& source, std::string& error) {
         GLuint s = glCreateShader(type);
+        const char* src = source.c_str();
         glShaderSource(s, 1, &src, nullptr);
         glCompileShader(s);
         GLint ok = 0;
@@ -371,12 +401,13 @@ class GlDevice : public Device {
         return s;
     }
 
-    static GLuint Link(std::string& error) {
-        GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, error);
+    static GLuint Link(const ProgramKey& key, std::string& error) {
+        std::string defines = key.Defines();
+        GLuint vs = Compile(GL_VERTEX_SHADER, defines + kVertexShader, error);
         if (!vs) {
             return 0;
         }
-        GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
+        GLuint fs = Compile(GL_FRAGMENT_SHADER, defines + kFragmentShader, error);
         if (!fs) {
             glDeleteShader(vs);
             return 0;
@@ -417,27 +448,98 @@ class GlDevice : public Device {
     uint32_t RSv(RS s) const { return renderStates[static_cast<int>(s)]; }
     uint32_t TSv(TSS s) const { return stageStates[static_cast<int>(s)]; }
 
-    void Prepare() {
-        int pre = vertexFormat == VertexFormat::XyzRhwDiffuseTex1 ? 1 : 0;
-        if (pre != appliedPre) {
-            glUniform1i(uPreTransformed, pre);
-            appliedPre = pre;
+    ProgramKey CurrentKey() const {
+        auto op = [](uint32_t v) {
+            switch (static_cast<TexOp>(v)) {
+                case TexOp::SelectArg1:
+                    return 1;
+                case TexOp::SelectArg2:
+                    return 2;
+                case TexOp::Modulate:
+                    return 3;
+                default:
+                    return 0;
+            }
+        };
+        auto arg = [](uint32_t v) { return v == static_cast<uint32_t>(TexArg::Texture) ? 2 : 0; };
+        ProgramKey k{};
+        k.pre = vertexFormat == VertexFormat::XyzRhwDiffuseTex1 ? 1 : 0;
+        k.hasTex = dynamic_cast<GlTexture*>(texture) ? 1 : 0;
+        k.colorOp = op(TSv(TSS::ColorOp));
+        k.colorArg1 = arg(TSv(TSS::ColorArg1));
+        k.colorArg2 = arg(TSv(TSS::ColorArg2));
+        k.alphaOp = op(TSv(TSS::AlphaOp));
+        k.alphaArg1 = arg(TSv(TSS::AlphaArg1));
+        k.alphaArg2 = arg(TSv(TSS::AlphaArg2));
+        k.alphaTest = RSv(RS::AlphaTestEnable) ? 1 : 0;
+        k.alphaFunc = static_cast<int>(std::min<uint32_t>(RSv(RS::AlphaFunc), 7));
+        return k;
+    }
+
+    struct Program {
+        GLuint id = 0;
+        GLint uTransform = -1, uViewport = -1, uAlphaRef = -1;
+        uint64_t transformVersion = ~0ull;
+        int alphaRef = -1;
+    };
+
+    // Makes the program of this state combination current, building it on first use.
+    bool UseProgram(const ProgramKey& key, std::string& error) {
+        uint32_t packed = key.Pack();
+        if (current && packed == currentKey) {
+            return true;
         }
-        if (transformDirty) {
-            Matrix wvp = MatrixMultiply(MatrixMultiply(transforms[static_cast<int>(TransformType::World)],
-                                                       transforms[static_cast<int>(TransformType::View)]),
-                                        transforms[static_cast<int>(TransformType::Projection)]);
-            glUniformMatrix4fv(uTransform, 1, GL_FALSE, &wvp.m[0][0]);
-            transformDirty = false;
+        auto it = programs.find(packed);
+        if (it == programs.end()) {
+            Program p;
+            p.id = Link(key, error);
+            if (!p.id) {
+                return false;
+            }
+            p.uTransform = glGetUniformLocation(p.id, "uTransform");
+            p.uViewport = glGetUniformLocation(p.id, "uViewport");
+            p.uAlphaRef = glGetUniformLocation(p.id, "uAlphaRef");
+            glUseProgram(p.id);
+            glUniform1i(glGetUniformLocation(p.id, "uTex"), 0);
+            glUniform2f(p.uViewport, static_cast<float>(params.backBufferWidth),
+                        static_cast<float>(params.backBufferHeight));
+            it = programs.emplace(packed, p).first;
         }
+        current = &it->second;
+        currentKey = packed;
+        glUseProgram(current->id);
+        return true;
+    }
+
+    bool Prepare() {
         // Uploads rebind the unit, so the draw's texture is bound every time.
         auto* bound = dynamic_cast<GlTexture*>(texture);
         glBindTexture(GL_TEXTURE_2D, bound ? bound->Name() : 0);
-        if (!stateDirty) {
-            return;
+        if (stateDirty) {
+            stateDirty = false;
+            ApplyFixedStates();
         }
-        stateDirty = false;
+        std::string error;
+        if (!UseProgram(CurrentKey(), error)) {
+            DebugOutput(error.c_str());
+            return false;
+        }
+        if (current->transformVersion != transformVersion) {
+            Matrix wvp = MatrixMultiply(MatrixMultiply(transforms[static_cast<int>(TransformType::World)],
+                                                       transforms[static_cast<int>(TransformType::View)]),
+                                        transforms[static_cast<int>(TransformType::Projection)]);
+            glUniformMatrix4fv(current->uTransform, 1, GL_FALSE, &wvp.m[0][0]);
+            current->transformVersion = transformVersion;
+        }
+        int ref = static_cast<int>(RSv(RS::AlphaRef) & 0xFF);
+        if (current->alphaRef != ref) {
+            glUniform1i(current->uAlphaRef, ref);
+            current->alphaRef = ref;
+        }
+        return true;
+    }
 
+    void ApplyFixedStates() {
         if (RSv(RS::ZEnable)) {
             glEnable(GL_DEPTH_TEST);
         } else {
@@ -474,52 +576,121 @@ class GlDevice : public Device {
         }
         glPolygonMode(GL_FRONT_AND_BACK,
                       RSv(RS::FillMode) == static_cast<uint32_t>(Fill::Wireframe) ? GL_LINE : GL_FILL);
-
-        glUniform1i(uAlphaTest, RSv(RS::AlphaTestEnable) ? 1 : 0);
-        glUniform1i(uAlphaFunc, static_cast<GLint>(RSv(RS::AlphaFunc)));
-        glUniform1i(uAlphaRef, static_cast<GLint>(RSv(RS::AlphaRef) & 0xFF));
-
-        auto op = [](uint32_t v) {
-            switch (static_cast<TexOp>(v)) {
-                case TexOp::SelectArg1:
-                    return 1;
-                case TexOp::SelectArg2:
-                    return 2;
-                case TexOp::Modulate:
-                    return 3;
-                default:
-                    return 0;
-            }
-        };
-        glUniform1i(uColorOp, op(TSv(TSS::ColorOp)));
-        glUniform1i(uAlphaOp, op(TSv(TSS::AlphaOp)));
-        glUniform1i(uColorArg1, static_cast<GLint>(TSv(TSS::ColorArg1)));
-        glUniform1i(uColorArg2, static_cast<GLint>(TSv(TSS::ColorArg2)));
-        glUniform1i(uAlphaArg1, static_cast<GLint>(TSv(TSS::AlphaArg1)));
-        glUniform1i(uAlphaArg2, static_cast<GLint>(TSv(TSS::AlphaArg2)));
         auto filter = [](uint32_t v) {
             return v == static_cast<uint32_t>(TexFilter::Linear) ? GL_LINEAR : GL_NEAREST;
         };
         glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, filter(TSv(TSS::MinFilter)));
         glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, filter(TSv(TSS::MagFilter)));
-
-        auto* t = dynamic_cast<GlTexture*>(texture);
-        glUniform1i(uHasTex, t ? 1 : 0);
     }
 
     SDL_Window* window;
     SDL_GLContext context;
     PresentParams params;
     std::shared_ptr<ContextLife> life;
-    GLuint program = 0, vao = 0, upBuffer = 0, sampler = 0;
-    GLint uPreTransformed = -1, uTransform = -1, uViewport = -1, uHasTex = -1;
-    GLint uColorOp = -1, uColorArg1 = -1, uColorArg2 = -1, uAlphaOp = -1, uAlphaArg1 = -1, uAlphaArg2 = -1;
-    GLint uAlphaTest = -1, uAlphaFunc = -1, uAlphaRef = -1;
-    bool stateDirty = true, transformDirty = true;
-    int appliedPre = -1;
+    GLuint vao = 0, upBuffer = 0, sampler = 0;
+    std::unordered_map<uint32_t, Program> programs;
+    Program* current = nullptr;
+    uint32_t currentKey = 0;
+    uint64_t transformVersion = 0;
+    bool stateDirty = true;
     GLuint boundBuffer = 0;
     int boundStride = 0;
     bool boundPre = false;
+};
+
+const char* kBareVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColour;
+layout(location = 2) in vec2 aUV;
+uniform mat4 uTransform;
+out vec4 vColour;
+out vec2 vUV;
+void main() {
+    gl_Position = uTransform * vec4(aPos, 1.0);
+    vColour = aColour;
+    vUV = aUV;
+}
+)";
+
+const char* kBareFragmentShader = R"(#version 330 core
+in vec4 vColour;
+in vec2 vUV;
+uniform sampler2D uTex;
+out vec4 fragColour;
+void main() { fragColour = texture(uTex, vUV) * vColour; }
+)";
+
+class GlBareQuadLoop : public BareQuadLoop {
+  public:
+    explicit GlBareQuadLoop(Device& d) : device(d) {
+        auto compile = [](GLenum type, const char* src) {
+            GLuint sh = glCreateShader(type);
+            glShaderSource(sh, 1, &src, nullptr);
+            glCompileShader(sh);
+            return sh;
+        };
+        GLuint vs = compile(GL_VERTEX_SHADER, kBareVertexShader);
+        GLuint fs = compile(GL_FRAGMENT_SHADER, kBareFragmentShader);
+        program = glCreateProgram();
+        glAttachShader(program, vs);
+        glAttachShader(program, fs);
+        glLinkProgram(program);
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        uTransform = glGetUniformLocation(program, "uTransform");
+        glGenVertexArrays(1, &vao);
+        glGenBuffers(1, &buffer);
+    }
+    ~GlBareQuadLoop() override {
+        glDeleteBuffers(1, &buffer);
+        glDeleteVertexArrays(1, &vao);
+        glDeleteProgram(program);
+    }
+    void Draw(const XyzVertex* vertices, const std::vector<Run>& runs) override {
+        size_t total = 0;
+        for (const Run& r : runs) {
+            total += static_cast<size_t>(r.vertexCount);
+        }
+        GLint previousProgram = 0, previousVao = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &previousProgram);
+        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &previousVao);
+        glUseProgram(program);
+        Matrix wvp = MatrixMultiply(MatrixMultiply(device.GetTransform(TransformType::World),
+                                                   device.GetTransform(TransformType::View)),
+                                    device.GetTransform(TransformType::Projection));
+        glUniformMatrix4fv(uTransform, 1, GL_FALSE, &wvp.m[0][0]);
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total * sizeof(XyzVertex)), vertices,
+                     GL_STREAM_DRAW);
+        auto off = [](size_t o) { return reinterpret_cast<const void*>(o); };
+        glEnableVertexAttribArray(0);
+        glEnableVertexAttribArray(1);
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(XyzVertex), off(0));
+        glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(XyzVertex), off(12));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(XyzVertex), off(16));
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        int first = 0;
+        for (const Run& r : runs) {
+            auto* t = dynamic_cast<GlTexture*>(r.texture);
+            glBindTexture(GL_TEXTURE_2D, t ? t->Name() : 0);
+            glDrawArrays(GL_TRIANGLES, first, r.vertexCount);
+            first += r.vertexCount;
+        }
+        glUseProgram(static_cast<GLuint>(previousProgram));
+        glBindVertexArray(static_cast<GLuint>(previousVao));
+        // The device's cached state no longer matches GL's.
+        device.SetRenderState(RS::ZEnable, device.GetRenderState(RS::ZEnable));
+    }
+
+  private:
+    Device& device;
+    GLuint program = 0, vao = 0, buffer = 0;
+    GLint uTransform = -1;
 };
 
 class GlSystem : public System {
@@ -594,6 +765,13 @@ class GlSystem : public System {
 
 std::unique_ptr<System> CreateGlSystem() {
     return std::make_unique<GlSystem>();
+}
+
+std::unique_ptr<BareQuadLoop> CreateBareQuadLoop(Device& device) {
+    if (!dynamic_cast<GlDevice*>(&device)) {
+        return nullptr;
+    }
+    return std::make_unique<GlBareQuadLoop>(device);
 }
 
 }  // namespace plat::gfx
