@@ -1,0 +1,4 @@
+#include "Core.h"
+namespace gen {
+void AddCharmJobs(JobList&) {}
+}  // namespace gen

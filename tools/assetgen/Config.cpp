@@ -1,0 +1,4 @@
+#include "Core.h"
+namespace gen {
+void AddConfigJobs(JobList&) {}
+}  // namespace gen

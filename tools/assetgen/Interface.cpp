@@ -1,0 +1,4 @@
+#include "Core.h"
+namespace gen {
+void AddInterfaceJobs(JobList&) {}
+}  // namespace gen

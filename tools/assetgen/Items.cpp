@@ -1,0 +1,4 @@
+#include "Core.h"
+namespace gen {
+void AddItemJobs(JobList&) {}
+}  // namespace gen

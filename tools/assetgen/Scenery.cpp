@@ -1,0 +1,499 @@
+// Scenery: the sea floor, the water light, the dark overlay, corals, boulders, ice, temple
+// pieces, the exit gate and the spawn hole. World scenery is seen from straight above and is
+// drawn rotated and mirrored at random, so it is drawn without a preferred direction.
+#include "Core.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace gen {
+namespace {
+
+const char* kFamily = "scenery";
+
+// ---- tiling textures ------------------------------------------------------------------------
+// A sum of waves whose wave numbers are whole cycles per tile (and per loop in time) tiles
+// seamlessly in both.
+struct Wave {
+    int kx, ky, kt;
+    double phase, amp;
+};
+
+std::vector<Wave> Waves(Rng& rng, int n, int maxK, int maxT) {
+    std::vector<Wave> w;
+    while (int(w.size()) < n) {
+        int kx = rng.Int(-maxK, maxK), ky = rng.Int(-maxK, maxK);
+        if (kx == 0 && ky == 0) continue;
+        w.push_back({kx, ky, maxT ? rng.Int(-maxT, maxT) : 0, rng.Range(0, 2 * kPi), rng.Range(0.6, 1.0)});
+    }
+    return w;
+}
+
+double WaveSum(const std::vector<Wave>& ws, double u, double v, double t) {
+    double s = 0;
+    for (auto& w : ws) s += w.amp * std::cos(2 * kPi * (w.kx * u + w.ky * v + w.kt * t) + w.phase);
+    return s;
+}
+
+void MakeWater(Output& out, int frame) {
+    // Caustics: bright thin ridges where two wave fields cross zero together.
+    Rng rng(std::string("water"));
+    auto a = Waves(rng, 5, 3, 1), b = Waves(rng, 5, 3, 1), warp = Waves(rng, 4, 2, 1);
+    const int N = 256;
+    Image img;
+    img.w = img.h = N;
+    img.px.resize(N * N * 4);
+    double t = frame / 32.0;
+    for (int y = 0; y < N; ++y)
+        for (int x = 0; x < N; ++x) {
+            double u = double(x) / N, v = double(y) / N;
+            double wu = 0.03 * WaveSum(warp, u, v, t), wv = 0.03 * WaveSum(warp, v, u, t);
+            double s1 = WaveSum(a, u + wu, v + wv, t) / 4, s2 = WaveSum(b, u - wv, v + wu, t) / 4;
+            double c = std::pow(std::max(0.0, 1 - std::fabs(s1)), 7) + std::pow(std::max(0.0, 1 - std::fabs(s2)), 7);
+            c = std::min(1.0, c * 0.8);
+            uint8_t* o = &img.px[(size_t(y) * N + x) * 4];
+            o[0] = uint8_t(255 * std::min(1.0, c * 0.80));
+            o[1] = uint8_t(255 * std::min(1.0, c * 0.95));
+            o[2] = uint8_t(255 * std::min(1.0, c * 1.0));
+            o[3] = 255;
+        }
+    out.WriteImage("Textures/water_" + std::to_string(frame + 1) + ".jpg", img, Fmt::Jpg, kFamily);
+}
+
+void MakeFloor(Output& out) {
+    const int N = 512;
+    Rng rng(std::string("floor"));
+    auto ripples = Waves(rng, 3, 4, 0), grain = Waves(rng, 6, 11, 0);
+    Image img;
+    img.w = img.h = N;
+    img.px.resize(N * N * 4);
+    Color sand = Rgb(0xe6d7b0), dark = Rgb(0xb9a77f);
+    for (int y = 0; y < N; ++y)
+        for (int x = 0; x < N; ++x) {
+            double u = double(x) / N, v = double(y) / N;
+            double r = WaveSum(ripples, u, v, 0) / 2.4;
+            double ridge = 0.5 + 0.5 * std::sin(2 * kPi * (6 * u + 3 * v) + 2.2 * r);
+            double g = WaveSum(grain, u, v, 0) / 5;
+            double k = std::clamp(0.45 * ridge + 0.15 * g + 0.2 * r + 0.3, 0.0, 1.0);
+            Color c = Mix(dark, sand, k);
+            // Fine speckle from a hash, stable per texel.
+            uint32_t hsh = uint32_t(x * 73856093u) ^ uint32_t(y * 19349663u);
+            hsh = (hsh ^ (hsh >> 13)) * 1274126177u;
+            double sp = ((hsh >> 8) & 255) / 255.0;
+            if (sp > 0.93) c = Shade(c, -0.12);
+            if (sp < 0.05) c = Shade(c, 0.12);
+            uint8_t* o = &img.px[(size_t(y) * N + x) * 4];
+            o[0] = uint8_t(255 * c.r);
+            o[1] = uint8_t(255 * c.g);
+            o[2] = uint8_t(255 * c.b);
+            o[3] = 255;
+        }
+    Canvas cv(N, N);
+    cv.Put(img);
+    cairo_t* cr = cv.cr;
+    // Pebbles and shell bits, wrapped around the edges so the tile stays seamless.
+    for (int i = 0; i < 70; ++i) {
+        double x = rng.Range(0, N), y = rng.Range(0, N), r = rng.Range(2.5, i < 12 ? 9 : 5);
+        double sq = rng.Range(0.6, 1.0), ang = rng.Range(0, kPi);
+        Color c = Mix(Rgb(0x9c8f7a), Rgb(0xd8cdb8), rng.Uniform());
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                cairo_save(cr);
+                cairo_translate(cr, x + dx * N, y + dy * N);
+                cairo_rotate(cr, ang);
+                Ellipse(cr, 1.2, 1.5, r, r * sq);
+                Flat(cr, Rgb(0x7a6a50, 0.25));
+                Ellipse(cr, 0, 0, r, r * sq);
+                Shaded(cr, c, 0.9, 0.3, 0.2);
+                cairo_restore(cr);
+            }
+    }
+    out.WriteImage("Textures/sandy_ocean_floor.tga", cv.Take(true), Fmt::Tga, kFamily);
+}
+
+void MakeBackscreen(Output& out) {
+    const int N = 512;
+    Image img;
+    img.w = img.h = N;
+    img.px.resize(N * N * 4);
+    for (int y = 0; y < N; ++y)
+        for (int x = 0; x < N; ++x) {
+            double dx = (x + 0.5) / N * 2 - 1, dy = (y + 0.5) / N * 2 - 1;
+            double r = std::sqrt(dx * dx + dy * dy) / 1.2;
+            double a = std::clamp((r - 0.25) / 0.75, 0.0, 1.0);
+            a = 0.35 + 0.65 * a * a * (3 - 2 * a);
+            uint8_t* o = &img.px[(size_t(y) * N + x) * 4];
+            o[0] = o[1] = o[2] = 255;
+            o[3] = uint8_t(255 * a);
+        }
+    out.WriteImage("Textures/backscreen2.png", img, Fmt::Png, kFamily);
+}
+
+// ---- corals ---------------------------------------------------------------------------------
+void Branch(cairo_t* cr, Rng& rng, double x, double y, double ang, double len, double wid, int depth, Color c,
+            bool tips) {
+    double x2 = x + std::cos(ang) * len, y2 = y + std::sin(ang) * len;
+    double bend = rng.Range(-0.3, 0.3);
+    double mx = (x + x2) / 2 + std::cos(ang + kPi / 2) * len * bend * 0.3;
+    double my = (y + y2) / 2 + std::sin(ang + kPi / 2) * len * bend * 0.3;
+    cairo_move_to(cr, x, y);
+    cairo_curve_to(cr, mx, my, mx, my, x2, y2);
+    Outline(cr, Shade(c, -0.5), wid + 2.4);
+    cairo_move_to(cr, x, y);
+    cairo_curve_to(cr, mx, my, mx, my, x2, y2);
+    Outline(cr, c, wid);
+    cairo_move_to(cr, x - 0.25 * wid, y - 0.25 * wid);
+    cairo_curve_to(cr, mx - 0.25 * wid, my - 0.25 * wid, mx, my, x2, y2);
+    Outline(cr, Shade(c, 0.35), wid * 0.3);
+    if (depth > 0) {
+        int n = rng.Int(2, 3);
+        for (int i = 0; i < n; ++i)
+            Branch(cr, rng, x2, y2, ang + rng.Range(-0.7, 0.7), len * rng.Range(0.55, 0.8), wid * 0.72, depth - 1,
+                   Shade(c, 0.06), tips);
+    } else if (tips) {
+        Ellipse(cr, x2, y2, wid * 0.75, wid * 0.75);
+        Flat(cr, Shade(c, 0.45));
+    }
+}
+
+void Coral(cairo_t* cr, Rng& rng, double cx, double cy, double size, Color c, int style) {
+    if (style == 0) {  // antler: thick forks from the centre
+        int arms = rng.Int(5, 7);
+        for (int i = 0; i < arms; ++i)
+            Branch(cr, rng, cx, cy, i * 2 * kPi / arms + rng.Range(-0.3, 0.3), size * 0.32, size * 0.09, 2, c, true);
+        Ellipse(cr, cx, cy, size * 0.1, size * 0.1);
+        Shaded(cr, c, 2);
+    } else if (style == 1) {  // elkhorn: broad flattened lobes
+        int lobes = rng.Int(4, 6);
+        for (int i = 0; i < lobes; ++i) {
+            double a = i * 2 * kPi / lobes + rng.Range(-0.2, 0.2);
+            cairo_save(cr);
+            cairo_translate(cr, cx, cy);
+            cairo_rotate(cr, a);
+            double L = size * rng.Range(0.36, 0.46), W = size * 0.15;
+            SmoothClosed(cr, {{0, -W * 0.5}, {L * 0.5, -W}, {L * 0.9, -W * 1.4}, {L, -W * 0.6}, {L * 0.85, 0},
+                              {L, W * 0.7}, {L * 0.88, W * 1.3}, {L * 0.5, W}, {0, W * 0.5}});
+            Shaded(cr, c, 2.2, 0.35, 0.25);
+            cairo_move_to(cr, size * 0.05, 0);
+            cairo_line_to(cr, L * 0.8, 0);
+            Outline(cr, WithAlpha(Shade(c, 0.4), 0.6), 1.5);
+            cairo_restore(cr);
+        }
+        Ellipse(cr, cx, cy, size * 0.12, size * 0.12);
+        Shaded(cr, c, 2);
+    } else if (style == 2) {  // tree coral: a fan of fine branches with polyp tips
+        Branch(cr, rng, cx, cy + size * 0.3, -kPi / 2, size * 0.22, size * 0.06, 3, c, true);
+        Branch(cr, rng, cx, cy + size * 0.3, -kPi / 2 - 0.7, size * 0.2, size * 0.05, 3, c, true);
+        Branch(cr, rng, cx, cy + size * 0.3, -kPi / 2 + 0.7, size * 0.2, size * 0.05, 3, c, true);
+    } else if (style == 3) {  // brain coral: round mound with meanders
+        Ellipse(cr, cx, cy, size * 0.4, size * 0.38);
+        Shaded(cr, c, 2.4, 0.3, 0.3);
+        cairo_save(cr);
+        Ellipse(cr, cx, cy, size * 0.36, size * 0.34);
+        cairo_clip(cr);
+        for (int i = -4; i <= 4; ++i) {
+            std::vector<P> pts;
+            for (int k = 0; k <= 8; ++k) {
+                double x = cx - size * 0.4 + k * size * 0.1;
+                pts.push_back({x, cy + i * size * 0.085 + std::sin(k * 1.7 + i) * size * 0.03});
+            }
+            SmoothOpen(cr, pts);
+            Outline(cr, WithAlpha(Shade(c, -0.35), 0.8), size * 0.02);
+        }
+        cairo_restore(cr);
+        Highlight(cr, cx - size * 0.12, cy - size * 0.12, size * 0.15, size * 0.12, 0.35);
+    } else {  // polyp cluster: many small round heads
+        for (int i = 0; i < 9; ++i) {
+            double a = rng.Range(0, 2 * kPi), d = rng.Range(0, size * 0.28);
+            double r = size * rng.Range(0.09, 0.15);
+            double x = cx + std::cos(a) * d, y = cy + std::sin(a) * d;
+            Ellipse(cr, x, y, r, r);
+            Shaded(cr, Mix(c, pal::Lava, rng.Range(0, 0.3)), 1.6);
+            for (int k = 0; k < 6; ++k) {
+                double b = k * kPi / 3;
+                Ellipse(cr, x + std::cos(b) * r * 0.5, y + std::sin(b) * r * 0.5, r * 0.16, r * 0.16);
+                Flat(cr, Shade(c, 0.5));
+            }
+        }
+    }
+}
+
+void MakeCoralSheet(Output& out, const std::string& path, int cols, double cell, int style0, Color c0, Color c1) {
+    int n = int(cell * cols);
+    Canvas cv(n, n);
+    Rng rng(path);
+    DrawGrid(cv, cols, cols, 128, 128, [&](cairo_t* cr, int i) {
+        int style = style0 >= 0 ? style0 : (i % 2 ? 4 : 3);
+        Coral(cr, rng, 64, 64, 112, Mix(c0, c1, i / 3.0), style);
+    });
+    out.WriteImage(path, cv.Take(), Fmt::Tga, kFamily, cols, cols);
+}
+
+// ---- rocks and ice --------------------------------------------------------------------------
+void Boulder(cairo_t* cr, Rng& rng, double cx, double cy, double r) {
+    std::vector<P> pts;
+    int n = 9;
+    for (int k = 0; k < n; ++k) {
+        double a = k * 2 * kPi / n, rr = r * rng.Range(0.82, 1.0);
+        pts.push_back({cx + std::cos(a) * rr, cy + std::sin(a) * rr * 0.92});
+    }
+    Color c = Mix(pal::Stone, Rgb(0x9a8670), rng.Uniform());
+    SmoothClosed(cr, pts);
+    cairo_save(cr);
+    cairo_translate(cr, r * 0.08, r * 0.1);
+    Flat(cr, Rgb(0x2a2520, 0.25));
+    cairo_restore(cr);
+    SmoothClosed(cr, pts);
+    Shaded(cr, c, std::max(1.5, r * 0.05), 0.4, 0.4);
+    // Cracks and speckles.
+    for (int k = 0; k < 3; ++k) {
+        double a = rng.Range(0, 2 * kPi);
+        cairo_move_to(cr, cx + std::cos(a) * r * 0.2, cy + std::sin(a) * r * 0.2);
+        cairo_line_to(cr, cx + std::cos(a + 0.3) * r * 0.6, cy + std::sin(a + 0.3) * r * 0.6);
+        Outline(cr, WithAlpha(Shade(c, -0.4), 0.5), std::max(1.0, r * 0.03));
+    }
+    Highlight(cr, cx - r * 0.3, cy - r * 0.3, r * 0.35, r * 0.28, 0.35);
+}
+
+void BoulderGroup(cairo_t* cr, Rng& rng, double cx, double cy, double size) {
+    int n = rng.Int(3, 5);
+    for (int i = 0; i < n; ++i) {
+        double a = rng.Range(0, 2 * kPi), d = size * rng.Range(0.08, 0.22);
+        Boulder(cr, rng, cx + std::cos(a) * d, cy + std::sin(a) * d, size * rng.Range(0.14, 0.24));
+    }
+    Boulder(cr, rng, cx, cy, size * 0.26);
+}
+
+void IceBlock(cairo_t* cr, Rng& rng, double cx, double cy, double r) {
+    std::vector<P> pts;
+    int n = rng.Int(6, 8);
+    for (int k = 0; k < n; ++k) {
+        double a = k * 2 * kPi / n + rng.Range(-0.2, 0.2), rr = r * rng.Range(0.8, 1.0);
+        pts.push_back({cx + std::cos(a) * rr, cy + std::sin(a) * rr});
+    }
+    P top{cx - r * 0.12, cy - r * 0.12};
+    for (int k = 0; k < n; ++k) {
+        P a = pts[k], b = pts[(k + 1) % n];
+        double ang = std::atan2((a.y + b.y) / 2 - cy, (a.x + b.x) / 2 - cx);
+        double lit = 0.5 + 0.5 * std::cos(ang + 2.4);
+        Polygon(cr, {top, a, b});
+        Flat(cr, Mix(Rgb(0x58b6d8), Rgb(0xeafcff), lit));
+    }
+    Polygon(cr, pts);
+    Outline(cr, Rgb(0x2b7aa0), std::max(1.5, r * 0.04));
+    for (int k = 0; k < n; k += 2) {
+        cairo_move_to(cr, top.x, top.y);
+        cairo_line_to(cr, pts[k].x, pts[k].y);
+        Outline(cr, Rgb(0xffffff, 0.45), std::max(1.0, r * 0.015));
+    }
+    Highlight(cr, top.x - r * 0.15, top.y - r * 0.15, r * 0.25, r * 0.2, 0.5);
+}
+
+// ---- temple ---------------------------------------------------------------------------------
+void Temple(cairo_t* cr, int i) {
+    Rng rng(uint64_t(1000 + i));
+    Color st = pal::Sandstone;
+    double c = 128;
+    switch (i % 8) {
+    case 0: {  // column capital seen from above: fluted disc
+        Ellipse(cr, c, c, 92, 92);
+        Shaded(cr, st, 3);
+        for (int k = 0; k < 16; ++k) {
+            double a = k * kPi / 8;
+            cairo_move_to(cr, c + std::cos(a) * 40, c + std::sin(a) * 40);
+            cairo_line_to(cr, c + std::cos(a) * 86, c + std::sin(a) * 86);
+            Outline(cr, WithAlpha(Shade(st, -0.35), 0.7), 4);
+        }
+        Ellipse(cr, c, c, 38, 38);
+        Shaded(cr, Shade(st, 0.1), 2.5);
+        Highlight(cr, c - 30, c - 30, 30, 24, 0.3);
+        break;
+    }
+    case 1: {  // broken wall segment
+        Polygon(cr, {{30, 90}, {226, 80}, {232, 120}, {200, 150}, {214, 176}, {30, 172}, {22, 130}});
+        Shaded(cr, st, 3);
+        for (int row = 0; row < 3; ++row) {
+            cairo_move_to(cr, 28, 110 + row * 22);
+            cairo_line_to(cr, 222, 106 + row * 22);
+            Outline(cr, WithAlpha(Shade(st, -0.4), 0.7), 3);
+            for (int k = 0; k < 5; ++k) {
+                double x = 50 + k * 40 + (row % 2) * 20;
+                cairo_move_to(cr, x, 88 + row * 22);
+                cairo_line_to(cr, x, 110 + row * 22);
+                Outline(cr, WithAlpha(Shade(st, -0.4), 0.7), 3);
+            }
+        }
+        break;
+    }
+    case 2: {  // arch fragment
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, c, c + 40, 96, kPi, 2 * kPi);
+        cairo_arc_negative(cr, c, c + 40, 56, 2 * kPi, kPi);
+        cairo_close_path(cr);
+        Shaded(cr, st, 3);
+        for (int k = 0; k <= 6; ++k) {
+            double a = kPi + k * kPi / 6;
+            cairo_move_to(cr, c + std::cos(a) * 56, c + 40 + std::sin(a) * 56);
+            cairo_line_to(cr, c + std::cos(a) * 96, c + 40 + std::sin(a) * 96);
+            Outline(cr, WithAlpha(Shade(st, -0.4), 0.7), 3);
+        }
+        Ellipse(cr, c, c - 36, 12, 12);
+        Shaded(cr, Rgb(0x5fb3a1), 2);
+        break;
+    }
+    case 3: {  // carved head
+        Ellipse(cr, c, c, 70, 84);
+        Shaded(cr, st, 3);
+        for (int s = -1; s <= 1; s += 2) {
+            Ellipse(cr, c + s * 26, c - 10, 14, 8);
+            Flat(cr, Shade(st, -0.45));
+        }
+        Polygon(cr, {{c, c - 4}, {c - 10, c + 26}, {c + 10, c + 26}});
+        Shaded(cr, Shade(st, 0.05), 2);
+        cairo_move_to(cr, c - 24, c + 46);
+        cairo_curve_to(cr, c - 10, c + 54, c + 10, c + 54, c + 24, c + 46);
+        Outline(cr, Shade(st, -0.45), 4);
+        for (int k = -2; k <= 2; ++k) {
+            Polygon(cr, {{c + k * 24 - 10, c - 76}, {c + k * 24, c - 110}, {c + k * 24 + 10, c - 76}});
+            Shaded(cr, Shade(st, -0.05), 2);
+        }
+        break;
+    }
+    case 4: {  // floor tiles with a glyph
+        RoundRect(cr, 30, 30, 196, 196, 10);
+        Shaded(cr, st, 3);
+        for (int k = 1; k < 3; ++k) {
+            cairo_move_to(cr, 30 + k * 65, 32);
+            cairo_line_to(cr, 30 + k * 65, 224);
+            cairo_move_to(cr, 32, 30 + k * 65);
+            cairo_line_to(cr, 224, 30 + k * 65);
+        }
+        Outline(cr, WithAlpha(Shade(st, -0.4), 0.8), 3);
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, c, c, 22, 0, 2 * kPi);
+        Outline(cr, Rgb(0x4f9a8c), 5);
+        Polygon(cr, {{c, c - 14}, {c + 12, c + 8}, {c - 12, c + 8}});
+        Outline(cr, Rgb(0x4f9a8c), 4);
+        break;
+    }
+    case 5: {  // steps
+        for (int k = 0; k < 4; ++k) {
+            RoundRect(cr, 40 + k * 12, 40 + k * 40, 176 - k * 24, 50, 6);
+            Shaded(cr, Shade(st, 0.05 - k * 0.06), 3);
+        }
+        break;
+    }
+    case 6: {  // fallen pillar
+        cairo_save(cr);
+        cairo_translate(cr, c, c);
+        cairo_rotate(cr, -0.5);
+        RoundRect(cr, -100, -30, 200, 60, 12);
+        Shaded(cr, st, 3);
+        for (int k = -3; k <= 3; ++k) {
+            cairo_move_to(cr, -96, k * 8);
+            cairo_line_to(cr, 96, k * 8);
+            Outline(cr, WithAlpha(Shade(st, -0.3), 0.5), 2);
+        }
+        Ellipse(cr, 100, 0, 14, 30);
+        Shaded(cr, Shade(st, 0.15), 2.5);
+        cairo_restore(cr);
+        break;
+    }
+    default: {  // rubble
+        for (int k = 0; k < 6; ++k) {
+            double x = rng.Range(60, 196), y = rng.Range(60, 196), s = rng.Range(18, 36);
+            cairo_save(cr);
+            cairo_translate(cr, x, y);
+            cairo_rotate(cr, rng.Range(0, kPi));
+            RoundRect(cr, -s, -s * 0.7, 2 * s, 1.4 * s, 5);
+            Shaded(cr, Shade(st, rng.Range(-0.1, 0.1)), 2.5);
+            cairo_restore(cr);
+        }
+    }
+    }
+}
+
+}  // namespace
+
+void AddSceneryJobs(JobList& jobs) {
+    for (int f = 0; f < 32; ++f) jobs.push_back([f](Output& out) { MakeWater(out, f); });
+    jobs.push_back(MakeFloor);
+    jobs.push_back(MakeBackscreen);
+    jobs.push_back([](Output& out) {
+        MakeCoralSheet(out, "Textures/coral_variety_1.tga", 2, 128, -1, Rgb(0xf08a6a), Rgb(0xe0607a));
+    });
+    jobs.push_back([](Output& out) {
+        MakeCoralSheet(out, "Textures/coral_variety_2.tga", 2, 128, 4, Rgb(0xf3a34f), Rgb(0xef7fa8));
+    });
+    jobs.push_back([](Output& out) {
+        MakeCoralSheet(out, "Textures/tree_coral.tga", 2, 128, 2, Rgb(0xf2776a), Rgb(0xf7b25a));
+    });
+    jobs.push_back([](Output& out) {
+        MakeCoralSheet(out, "Textures/antler_coral.tga", 1, 256, 0, Rgb(0xf0849a), Rgb(0xf0849a));
+    });
+    jobs.push_back([](Output& out) {
+        MakeCoralSheet(out, "Textures/elkhorn_coral.tga", 1, 256, 1, Rgb(0xf2a25c), Rgb(0xf2a25c));
+    });
+    jobs.push_back([](Output& out) {
+        Canvas cv(256, 256);
+        Rng rng(std::string("boulder cluster"));
+        DrawGrid(cv, 2, 2, 128, 128, [&](cairo_t* cr, int) { BoulderGroup(cr, rng, 64, 64, 150); });
+        out.WriteImage("Textures/undersea_boulder_cluster.tga", cv.Take(), Fmt::Tga, kFamily, 2, 2);
+    });
+    jobs.push_back([](Output& out) {
+        Canvas cv(256, 256);
+        Rng rng(std::string("boulder"));
+        BoulderGroup(cv.cr, rng, 128, 128, 300);
+        out.WriteImage("Textures/undersea_boulder_1.tga", cv.Take(), Fmt::Tga, kFamily);
+    });
+    jobs.push_back([](Output& out) {
+        Canvas cv(256, 256);
+        Rng rng(std::string("ice"));
+        IceBlock(cv.cr, rng, 150, 110, 70);
+        IceBlock(cv.cr, rng, 90, 160, 60);
+        IceBlock(cv.cr, rng, 128, 128, 88);
+        out.WriteImage("Textures/undersea_ice.tga", cv.Take(), Fmt::Tga, kFamily);
+    });
+    jobs.push_back([](Output& out) {
+        Canvas cv(1024, 1024);
+        DrawGrid(cv, 4, 4, 256, 256, [](cairo_t* cr, int i) { Temple(cr, i); });
+        out.WriteImage("Textures/temple/temple.tga", cv.Take(), Fmt::Tga, kFamily, 4, 4);
+    });
+    jobs.push_back([](Output& out) {
+        // The exit gate: a ring of standing stones around a glowing pool.
+        Canvas cv(256, 256);
+        cairo_t* cr = cv.cr;
+        Glow(cr, 128, 128, 100, pal::Sea, 0.8);
+        Glow(cr, 128, 128, 50, pal::Foam, 0.7);
+        for (int k = 0; k < 8; ++k) {
+            double a = k * kPi / 4;
+            cairo_save(cr);
+            cairo_translate(cr, 128 + std::cos(a) * 92, 128 + std::sin(a) * 92);
+            cairo_rotate(cr, a);
+            RoundRect(cr, -14, -20, 28, 40, 6);
+            Shaded(cr, pal::Sandstone, 2.5);
+            Ellipse(cr, 0, 0, 5, 5);
+            Flat(cr, WithAlpha(pal::Sea, 0.9));
+            cairo_restore(cr);
+        }
+        out.WriteImage("Textures/exitgate.tga", cv.Take(), Fmt::Tga, kFamily);
+    });
+    jobs.push_back([](Output& out) {
+        // Spawn hole: a sandy crater, symmetric so its flip does not matter.
+        Canvas cv(128, 128);
+        cairo_t* cr = cv.cr;
+        Ellipse(cr, 64, 64, 58, 58);
+        Shaded(cr, Rgb(0xd8c79c, 0.9), 0, 0.2, 0.2);
+        cairo_pattern_t* pat = cairo_pattern_create_radial(64, 64, 4, 64, 64, 44);
+        cairo_pattern_add_color_stop_rgba(pat, 0, 0.12, 0.1, 0.08, 1);
+        cairo_pattern_add_color_stop_rgba(pat, 0.6, 0.4, 0.33, 0.24, 0.9);
+        cairo_pattern_add_color_stop_rgba(pat, 1, 0.7, 0.62, 0.45, 0);
+        cairo_set_source(cr, pat);
+        cairo_arc(cr, 64, 64, 44, 0, 2 * kPi);
+        cairo_fill(cr);
+        cairo_pattern_destroy(pat);
+        out.WriteImage("Textures/sandyhole.tga", cv.Take(), Fmt::Tga, kFamily);
+    });
+}
+
+}  // namespace gen
