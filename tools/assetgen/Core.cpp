@@ -360,7 +360,11 @@ void Output::WriteImage(const std::string& rel, const Image& img, Fmt fmt, const
         return;
     }
     WriteBytes(rel, bytes);
-    if (family.empty()) return;
+    if (!family.empty()) AddToSheet(family, rel, img, cols, rows, squareCells);
+}
+
+void Output::AddToSheet(const std::string& family, const std::string& rel, const Image& img, int cols, int rows,
+                        bool squareCells) {
     double cw = double(img.w) / cols, ch = double(img.h) / rows;
     double dispH = squareCells ? cw : ch;
     int box = (cols * rows > 64) ? 64 : 96;

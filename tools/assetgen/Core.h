@@ -130,6 +130,9 @@ public:
     void WriteImage(const std::string& rel, const Image& img, Fmt fmt, const std::string& family, int cols = 1,
                     int rows = 1, bool squareCells = false);
     void WriteBytes(const std::string& rel, const std::string& bytes);
+    // Adds an image's frames to a contact sheet only.
+    void AddToSheet(const std::string& family, const std::string& name, const Image& img, int cols, int rows,
+                    bool squareCells = false);
     void WriteContactSheets();
     const std::string& Root() const { return root; }
     int Failures() const { return failures; }

@@ -29,19 +29,19 @@ struct DolphinPose {
 
 void DrawDolphin(cairo_t* cr, const DolphinPose& p) {
     Spine sp;
-    sp.yTail = 20;
-    sp.yHead = 116;
-    sp.bend = p.bend * 15;
+    sp.yTail = 26;
+    sp.yHead = 117;
+    sp.bend = p.bend * 13;
     const Profile body = {{0, 3}, {0.12, 5}, {0.35, 12}, {0.55, 15}, {0.72, 13.5}, {0.84, 10}, {0.88, 6},
                           {0.93, 3.6}, {1.0, 2.4}};
-    if (p.flare > 0) Glow(cr, sp.At(0.6).x, sp.At(0.6).y, 60, pal::Electric, 0.55 * p.flare);
+    if (p.flare > 0) Glow(cr, sp.At(0.6).x, sp.At(0.6).y, 50, pal::Electric, 0.55 * p.flare);
     // Flukes.
     cairo_save(cr);
     AtSpine(cr, sp, 0.02);
     for (int side = -1; side <= 1; side += 2) {
         cairo_save(cr);
         cairo_scale(cr, side, 1);
-        SmoothClosed(cr, {{0, 4}, {10, -2}, {22, -12}, {16, -6}, {6, -5}, {0, -3}});
+        SmoothClosed(cr, {{0, 4}, {9, -2}, {19, -10}, {14, -5}, {5, -4}, {0, -3}});
         Shaded(cr, Shade(pal::DolphinBack, -0.1), 1.8);
         cairo_restore(cr);
     }
@@ -100,8 +100,8 @@ void DrawDolphin(cairo_t* cr, const DolphinPose& p) {
     Highlight(cr, hl.x, hl.y, 4, 14, 0.35);
     if (p.flare > 0) {
         for (int side = -1; side <= 1; side += 2) {
-            P tip = sp.Side(0.6, side * 30);
-            Glow(cr, tip.x, tip.y, 10 + 6 * p.flare, pal::PaleIce, 0.8 * p.flare);
+            P tip = sp.Side(0.6, side * 27);
+            Glow(cr, tip.x, tip.y, 8 + 5 * p.flare, pal::PaleIce, 0.8 * p.flare);
         }
     }
 }
@@ -187,11 +187,11 @@ FlipperPose PenguinFrame(int f) {
 void DrawManta(cairo_t* cr, double stroke, double idle, double attack) {
     // stroke 0..1 folds the wing tips down and forward; idle ripples the rim.
     double tipY = 66 + 14 * stroke - 3 * idle;
-    double span = 60 - 14 * stroke - 2 * idle;
+    double span = 52 - 12 * stroke - 2 * idle;
     double c = 64;
     // Tail.
     cairo_move_to(cr, c, 60);
-    cairo_curve_to(cr, c + 2 * attack * 8, 40, c - attack * 10, 20, c + attack * 12, 2);
+    cairo_curve_to(cr, c + 2 * attack * 8, 40, c - attack * 10, 24, c + attack * 12, 10);
     Outline(cr, Rgb(0x243244), 2.4);
     std::vector<P> wing = {{c, 46},
                            {c + span * 0.55, 52 + 2 * stroke},
@@ -229,7 +229,7 @@ void DrawManta(cairo_t* cr, double stroke, double idle, double attack) {
         Flat(cr, Rgb(0xb9d4ea, 0.7));
     }
     Highlight(cr, c - 18, 62, 16, 7, 0.3);
-    if (attack > 0) Glow(cr, c, 18, 16 * attack, Rgb(0xf5e3a0), 0.6 * attack);
+    if (attack > 0) Glow(cr, c + attack * 12, 14, 12 * attack, Rgb(0xf5e3a0), 0.6 * attack);
 }
 
 // ---- dragon turtle --------------------------------------------------------------------------
@@ -255,8 +255,8 @@ void DrawTurtle(cairo_t* cr, double paddle, double attack) {
     Polygon(cr, {{c - 4, 34}, {c, 18}, {c + 4, 34}});
     Shaded(cr, Rgb(0x7f9a4a), 1.6);
     // Head with horns, thrust out in the attack.
-    double hy = 96 + 10 * attack;
-    if (attack > 0.05) Glow(cr, c, hy + 18, 12 + 18 * attack, pal::Orange, 0.8 * attack);
+    double hy = 96 + 7 * attack;
+    if (attack > 0.05) Glow(cr, c, hy + 10, 6 + 6 * attack, pal::Orange, 0.8 * attack);
     for (int side = -1; side <= 1; side += 2) {
         Polygon(cr, {{c + side * 5, hy - 2}, {c + side * 14, hy - 12}, {c + side * 8, hy + 2}});
         Shaded(cr, Rgb(0xe8d9b0), 1.3);
@@ -414,13 +414,13 @@ void DrawBear(cairo_t* cr, double paddle, double look, double swipe) {
 
 // ---- electric jellyfish ---------------------------------------------------------------------
 void DrawJelly(cairo_t* cr, double squeeze, double pulse, double zap) {
-    double c = 32, by = 40;
+    double c = 32, by = 36;
     double r = 15 - 3.5 * squeeze;
     Glow(cr, c, by, 26 + 4 * pulse, pal::Violet, 0.35 + 0.35 * pulse);
     // Tentacles trail behind (toward the top of the cell).
     for (int k = 0; k < 6; ++k) {
         double x = c - 9 + k * 3.6;
-        double len = 20 + 8 * squeeze;
+        double len = 16 + 6 * squeeze;
         double w = (k % 2 ? 1 : -1) * (2.5 + 2 * squeeze);
         cairo_move_to(cr, x, by - 4);
         cairo_curve_to(cr, x + w, by - len * 0.4, x - w, by - len * 0.7, x + w * 0.5, by - len - 4);
@@ -444,14 +444,14 @@ void DrawJelly(cairo_t* cr, double squeeze, double pulse, double zap) {
             double a = rng.Range(0, 2 * kPi);
             std::vector<P> bolt;
             for (int s = 0; s < 5; ++s) {
-                double d = r + s * 3.2 * zap;
+                double d = r + s * 2.0 * zap;
                 bolt.push_back({c + d * std::cos(a) + rng.Range(-2, 2), by + d * std::sin(a) + rng.Range(-2, 2)});
             }
             cairo_move_to(cr, bolt[0].x, bolt[0].y);
             for (auto& b : bolt) cairo_line_to(cr, b.x, b.y);
             Outline(cr, Rgb(0xdff6ff, 0.9), 1.2);
         }
-        Glow(cr, c, by, 30 * zap, pal::Electric, 0.5 * zap);
+        Glow(cr, c, by, 24 * zap, pal::Electric, 0.5 * zap);
     }
 }
 
@@ -476,16 +476,16 @@ void DrawFish(cairo_t* cr, int species, double sway) {
     const Species& s = kSpecies[species];
     Spine sp;
     sp.x0 = 32;
-    sp.yTail = 12;
-    sp.yHead = 56;
-    sp.sway = sway * 7;
+    sp.yTail = 15;
+    sp.yHead = 55;
+    sp.sway = sway * 6;
     sp.bend = sway * 1.5;
     Profile body = {{0, 1.5}, {0.2, s.width * 0.45}, {0.55, s.width}, {0.8, s.width * 0.85}, {1.0, 2}};
     // Tail fin.
     cairo_save(cr);
     AtSpine(cr, sp, 0.02);
     cairo_rotate(cr, kPi);
-    SmoothClosed(cr, {{0, -2}, {8, 9}, {0, 6}, {-8, 9}});
+    SmoothClosed(cr, {{0, -2}, {7, 8}, {0, 5}, {-7, 8}});
     Shaded(cr, s.fin, 1.3);
     cairo_restore(cr);
     // Pectoral fins (the sailfin's are large fans).

@@ -1,10 +1,13 @@
-// Writes the game's data tree: brine_assetgen <game folder> [contact sheet folder]
+// Writes the game's data tree: brine_assetgen <game folder> [contact sheet folder [family...]]
+// Naming families (creatures, scenery, effects, items, interface, charms, cursors, sounds, music,
+// config) makes only those.
 #include "Core.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 int main(int argc, char** argv) {
@@ -15,16 +18,21 @@ int main(int argc, char** argv) {
     auto start = std::chrono::steady_clock::now();
     gen::Output out(argv[1], argc > 2 ? argv[2] : std::string(argv[1]) + "/../contact_sheets");
     gen::JobList jobs;
-    gen::AddCreatureJobs(jobs);
-    gen::AddSceneryJobs(jobs);
-    gen::AddEffectJobs(jobs);
-    gen::AddItemJobs(jobs);
-    gen::AddInterfaceJobs(jobs);
-    gen::AddCharmJobs(jobs);
-    gen::AddCursorJobs(jobs);
-    gen::AddSoundJobs(jobs);
-    gen::AddMusicJobs(jobs);
-    gen::AddConfigJobs(jobs);
+    auto family = [&](const char* name, void (*add)(gen::JobList&)) {
+        bool wanted = argc <= 3;
+        for (int i = 3; i < argc; ++i) wanted = wanted || std::strcmp(argv[i], name) == 0;
+        if (wanted) add(jobs);
+    };
+    family("creatures", gen::AddCreatureJobs);
+    family("scenery", gen::AddSceneryJobs);
+    family("effects", gen::AddEffectJobs);
+    family("items", gen::AddItemJobs);
+    family("interface", gen::AddInterfaceJobs);
+    family("charms", gen::AddCharmJobs);
+    family("cursors", gen::AddCursorJobs);
+    family("sounds", gen::AddSoundJobs);
+    family("music", gen::AddMusicJobs);
+    family("config", gen::AddConfigJobs);
 
     // Every job writes its own files, so they run side by side; the slow ones (music) were
     // added last and are taken first.
