@@ -173,6 +173,11 @@ bool Application::Init() {
         return false;
     }
     timer = renderer->GetTimer();
+    // Font indices 0..3, in the order every text of the game refers to them.
+    renderer->AddFont("Arial", 12, kFontBold);
+    renderer->AddFont("Signboard", 22, 0);
+    renderer->AddFont("Arial", 8, kFontBold);
+    renderer->AddFont("Signboard", 10, 0);
     return true;
 }
 
