@@ -55,7 +55,8 @@ AnimationSheet* GetSheet(const std::string& fileName, int columns, int rows, boo
         for (int column = 0; column < columns; ++column) {
             float u = static_cast<float>(column) * sheet->uStep;
             float v = static_cast<float>(row) * sheet->vStep;
-            sheet->frames[static_cast<size_t>(row * columns + column)].Set(u, v, sheet->uStep, sheet->vStep);
+            size_t at = static_cast<size_t>(row) * static_cast<size_t>(columns) + static_cast<size_t>(column);
+            sheet->frames[at].Set(u, v, sheet->uStep, sheet->vStep);
         }
     }
     return gSheetCache->Insert(slot, std::move(sheet));

@@ -1,5 +1,7 @@
 #include "app/Timer.h"
+#include "app/Window.h"
 #include "platform/Clock.h"
+#include "platform/Image.h"
 #include "render/AnimationSheet.h"
 #include "render/Camera.h"
 #include "render/RenderCommand.h"
@@ -53,7 +55,11 @@ void Renderer::PresentPrevious() {
             captureRequested = false;
             if (!device->ReadBackBuffer(capture, captureW, captureH)) {
                 capture.clear();
+            } else if (!capturePath.empty() &&
+                       !plat::img::SavePng(capturePath, capture.data(), captureW, captureH)) {
+                DebugPrint(("Could not write the screenshot " + capturePath).c_str());
             }
+            capturePath.clear();
         }
         device->Present();
     };

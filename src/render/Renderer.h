@@ -94,8 +94,12 @@ class Renderer {
     // Builds the backdrop on its first call; places, tints and animates it.
     void UpdateBackdrop(const Vec3& position, float seconds, float rate);
 
-    // Keeps a copy of the next presented picture (0xAARRGGBB rows, top-down).
-    void CaptureNextPresent() { captureRequested = true; }
+    // Keeps a copy of the next presented picture (0xAARRGGBB rows, top-down); with a path, also
+    // writes it there as a PNG.
+    void CaptureNextPresent(const std::string& pngPath = std::string()) {
+        captureRequested = true;
+        capturePath = pngPath;
+    }
     bool TakeCapture(std::vector<uint32_t>& argb, int& w, int& h);
 
     std::unique_ptr<plat::gfx::System> direct3d;
@@ -125,6 +129,7 @@ class Renderer {
 
     std::unique_ptr<AnimationSheet> waterSheet;
     bool captureRequested = false;
+    std::string capturePath;
     std::vector<uint32_t> capture;
     int captureW = 0, captureH = 0;
 };

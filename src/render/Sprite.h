@@ -46,6 +46,7 @@ class Sprite {
     void UpdateVertices();
     Vec3* GetPosition() { return &position; }
     SpriteVertex* GetVertices() { return vertices; }
+    const SpriteVertex* GetVertices() const { return vertices; }
 
     float scale[2] = {0.0f, 0.0f};
     Vec3 position;

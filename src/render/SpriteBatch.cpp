@@ -17,7 +17,7 @@ bool AdditiveOf(const Sprite* s) {
 }
 
 void CopyQuad(SpriteVertex* out, const Sprite* s) {
-    const SpriteVertex* v = const_cast<Sprite*>(s)->GetVertices();
+    const SpriteVertex* v = s->GetVertices();
     out[0] = v[0];
     out[1] = v[1];
     out[2] = v[2];

@@ -250,13 +250,12 @@ TEST_F(Golden, TheBackdropTilesUnderTheWorldAndACapturedFrameSavesAsPng) {
     Frame();
     uint32_t floor = Pixel(400, 300);
     EXPECT_GT(B(floor), 0u) << "the tinted floor covers the screen";
-    renderer->CaptureNextPresent();
+    renderer->CaptureNextPresent("shot.png");
     Frame();
     std::vector<uint32_t> shot;
     int w = 0, h = 0;
     ASSERT_TRUE(renderer->TakeCapture(shot, w, h));
     EXPECT_EQ(shot[300 * 800 + 400], floor) << "the capture holds the picture presented";
-    ASSERT_TRUE(plat::img::SavePng("shot.png", shot.data(), w, h));
     plat::img::Image back;
     ASSERT_TRUE(plat::img::Decode("shot.png", back));
     EXPECT_EQ(back.argb[300 * 800 + 400], floor);
