@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/Program.h"
 #include "platform/RecordingDevice.h"
 #include "render/Renderer.h"
@@ -14,9 +16,13 @@ TEST_F(AppFrame, StartUpMakesTheRendererAndEveryFrameEndsInIt) {
     EXPECT_EQ(objects.app.timer, objects.app.renderer->GetTimer());
     auto& d = *static_cast<plat::gfx::RecordingDevice*>(objects.app.renderer->GetDevice());
     EXPECT_EQ(objects.app.RunFrame(), 0);
+    d.ClearLog();
     EXPECT_EQ(objects.app.RunFrame(), 0);
     EXPECT_EQ(d.presents, 2);
-    EXPECT_EQ(d.GetRenderState(plat::gfx::RS::CullMode), static_cast<uint32_t>(plat::gfx::Cull::None));
+    // The frame turns culling off before anything is drawn, then the renderer presents.
+    ASSERT_GE(d.log.size(), 2u);
+    EXPECT_EQ(d.log[0], "RS CullMode 0");
+    EXPECT_NE(std::find(d.log.begin(), d.log.end(), "Present"), d.log.end());
 }
 
 TEST_F(AppFrame, NoDeviceEndsStartUp) {
