@@ -58,12 +58,14 @@ class GameConfig {
         if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml.c_str()), FcTrue)) {
             DebugOutput("Font aliases could not be loaded");
         }
-        if (!FcConfigBuildFonts(config))
+        if (!FcConfigBuildFonts(config)) {
             DebugOutput("Font list could not be built");
+        }
     }
     ~GameConfig() {
-        if (config)
+        if (config) {
             FcConfigDestroy(config);
+        }
     }
     GameConfig(const GameConfig&) = delete;
     GameConfig& operator=(const GameConfig&) = delete;
@@ -82,8 +84,9 @@ FcConfig* Config() {
 bool HasFamily(FcPattern* match, const char* family) {
     FcChar8* value = nullptr;
     for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &value) == FcResultMatch; ++i) {
-        if (strcasecmp(reinterpret_cast<const char*>(value), family) == 0)
+        if (strcasecmp(reinterpret_cast<const char*>(value), family) == 0) {
             return true;
+        }
     }
     return false;
 }
@@ -97,8 +100,9 @@ int Round26(long v) {
 
 const char* AliasFor(const std::string& face) {
     for (const Alias& a : kAliases) {
-        if (strcasecmp(a.face, face.c_str()) == 0)
+        if (strcasecmp(a.face, face.c_str()) == 0) {
             return a.family;
+        }
     }
     return nullptr;
 }
@@ -107,8 +111,9 @@ Resolution Resolve(const std::string& face, bool bold, bool italic) {
     Resolution out;
     FcConfig* config = Config();
     FcPattern* pattern = FcPatternCreate();
-    if (!pattern)
+    if (!pattern) {
         return out;
+    }
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
@@ -118,14 +123,17 @@ Resolution Resolve(const std::string& face, bool bold, bool italic) {
     FcResult result = FcResultNoMatch;
     FcPattern* match = FcFontMatch(config, pattern, &result);
     FcPatternDestroy(pattern);
-    if (!match)
+    if (!match) {
         return out;
+    }
 
     FcChar8* value = nullptr;
-    if (FcPatternGetString(match, FC_FILE, 0, &value) == FcResultMatch)
+    if (FcPatternGetString(match, FC_FILE, 0, &value) == FcResultMatch) {
         out.file = reinterpret_cast<const char*>(value);
-    if (FcPatternGetString(match, FC_FAMILY, 0, &value) == FcResultMatch)
+    }
+    if (FcPatternGetString(match, FC_FAMILY, 0, &value) == FcResultMatch) {
         out.family = reinterpret_cast<const char*>(value);
+    }
     FcPatternGetInteger(match, FC_INDEX, 0, &out.index);
     // Set by the system rules when bold was asked of a face that has no bold of its own.
     FcBool embolden = FcFalse;
@@ -146,10 +154,12 @@ struct Rasterizer::Impl {
     bool oblique = false;
 
     ~Impl() {
-        if (face)
+        if (face) {
             FT_Done_Face(face);
-        if (library)
+        }
+        if (library) {
             FT_Done_FreeType(library);
+        }
     }
 };
 
@@ -166,20 +176,22 @@ std::unique_ptr<Rasterizer> Rasterizer::Create(const Request& request) {
         DebugOutput(("Font face " + request.face + " is not installed, using " + res.family).c_str());
     }
     auto impl = std::make_unique<Impl>();
-    if (FT_Init_FreeType(&impl->library) != 0)
+    if (FT_Init_FreeType(&impl->library) != 0) {
         return nullptr;
+    }
     if (FT_New_Face(impl->library, res.file.c_str(), res.index, &impl->face) != 0) {
         DebugOutput(("Font file could not be opened: " + res.file).c_str());
         return nullptr;
     }
     FT_Face face = impl->face;
     const int ppem = std::max(1, request.ppem);
-    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(ppem)) != 0)
+    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(ppem)) != 0) {
         return nullptr;
+    }
 
-    bool mono = request.smoothing == Smoothing::Mono;
-    impl->loadFlags = FT_LOAD_NO_BITMAP | (mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
-    impl->renderMode = mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL;
+    // Greyscale smoothing at every size: at the game's sizes it reads better than bi-level
+    // glyphs once cut to four bits of alpha.
+    impl->loadFlags = FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL;
     impl->embolden = res.synthetic;
     impl->oblique = request.italic && !(face->style_flags & FT_STYLE_FLAG_ITALIC);
 
@@ -198,75 +210,86 @@ std::unique_ptr<Rasterizer> Rasterizer::Create(const Request& request) {
     r->resolution = std::move(res);
     r->ascent = Round26(FT_MulFix(asc, yScale));
     r->descent = Round26(FT_MulFix(desc, yScale));
-    r->mono = mono;
     return r;
 }
 
 bool Rasterizer::LoadGlyph(char c) const {
     FT_Face face = impl->face;
     const FT_UInt index = FT_Get_Char_Index(face, static_cast<unsigned char>(c));
-    if (FT_Load_Glyph(face, index, impl->loadFlags) != 0)
+    if (FT_Load_Glyph(face, index, impl->loadFlags) != 0) {
         return false;
-    if (impl->oblique)
+    }
+    if (impl->oblique) {
         FT_GlyphSlot_Oblique(face->glyph);
-    if (impl->embolden)
+    }
+    if (impl->embolden) {
         FT_GlyphSlot_Embolden(face->glyph);
+    }
     return true;
 }
 
 Extent Rasterizer::TextExtent(char c) const {
     Extent e;
     e.cy = ascent + descent;
-    if (LoadGlyph(c))
+    if (LoadGlyph(c)) {
         e.cx = std::max(0, Round26(impl->face->glyph->advance.x));
+    }
     return e;
 }
 
 void Rasterizer::DrawChar(uint32_t* bgra, int pitchPixels, int w, int h, int x, int y, char c) const {
-    if (!bgra || w <= 0 || h <= 0)
+    if (!bgra || w <= 0 || h <= 0) {
         return;
+    }
     const Extent e = TextExtent(c);  // also loads the glyph
 
     // Opaque background: the cell is black first.
     const int x0 = std::max(0, x), x1 = std::min(w, x + e.cx);
     const int y0 = std::max(0, y), y1 = std::min(h, y + e.cy);
     for (int row = y0; row < y1; ++row) {
-        for (int col = x0; col < x1; ++col)
+        for (int col = x0; col < x1; ++col) {
             bgra[static_cast<size_t>(row) * pitchPixels + col] = 0;
+        }
     }
 
     FT_GlyphSlot slot = impl->face->glyph;
-    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, impl->renderMode) != 0)
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, impl->renderMode) != 0) {
         return;
+    }
     const FT_Bitmap& bm = slot->bitmap;
-    if (bm.width == 0 || bm.rows == 0 || !bm.buffer)
+    if (bm.width == 0 || bm.rows == 0 || !bm.buffer) {
         return;
+    }
     const int left = x + slot->bitmap_left;
     const int top = y + ascent - slot->bitmap_top;
     const int rows = static_cast<int>(bm.rows), cols = static_cast<int>(bm.width);
     for (int r = 0; r < rows; ++r) {
         const int py = top + r;
-        if (py < 0 || py >= h)
+        if (py < 0 || py >= h) {
             continue;
+        }
         const unsigned char* src = bm.pitch >= 0
                                        ? bm.buffer + static_cast<ptrdiff_t>(r) * bm.pitch
                                        : bm.buffer + static_cast<ptrdiff_t>(rows - 1 - r) * -bm.pitch;
         for (int col = 0; col < cols; ++col) {
             const int px = left + col;
-            if (px < 0 || px >= w)
+            if (px < 0 || px >= w) {
                 continue;
+            }
             unsigned cover = 0;
             if (bm.pixel_mode == FT_PIXEL_MODE_MONO) {
                 cover = (src[col >> 3] & (0x80 >> (col & 7))) ? 255u : 0u;
             } else if (bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
                 cover = bm.num_grays == 256 ? src[col] : src[col] * 255u / (bm.num_grays - 1u);
             }
-            if (cover == 0)
+            if (cover == 0) {
                 continue;
+            }
             uint32_t& dst = bgra[static_cast<size_t>(py) * pitchPixels + px];
             const unsigned have = dst & 0xFF;
-            if (cover > have)
+            if (cover > have) {
                 dst = cover | (cover << 8) | (cover << 16);
+            }
         }
     }
 }

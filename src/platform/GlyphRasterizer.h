@@ -7,14 +7,11 @@
 // texture fonts were first made: one cell per character, the cell's top-left at the pen.
 namespace plat::glyph {
 
-enum class Smoothing { Auto, Grey, Mono };
-
 struct Request {
     std::string face;  // the game's face name: "Arial", "Signboard" or any installed family
     int ppem = 0;      // em height in pixels
     bool bold = false;
     bool italic = false;
-    Smoothing smoothing = Smoothing::Auto;
 };
 
 struct Extent {
@@ -60,7 +57,6 @@ class Rasterizer {
 
     int Ascent() const { return ascent; }
     int Descent() const { return descent; }
-    bool Monochrome() const { return mono; }
     const Resolution& Face() const { return resolution; }
 
   private:
@@ -72,7 +68,6 @@ class Rasterizer {
     Resolution resolution;
     int ascent = 0;
     int descent = 0;
-    bool mono = false;
 };
 
 }  // namespace plat::glyph

@@ -99,15 +99,20 @@ class GlyphDrawing : public ::testing::Test {
 
     uint32_t At(int x, int y) const { return bitmap[y * kPitch + x]; }
     void Fill(uint32_t v) {
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x)
+        for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kW; ++x) {
                 bitmap[y * kPitch + x] = v;
+            }
+        }
     }
     bool GuardIntact() const {
-        for (int y = 0; y < kH + 8; ++y)
-            for (int x = (y < kH ? kW : 0); x < kPitch; ++x)
-                if (bitmap[y * kPitch + x] != 0xDEADBEEF)
+        for (int y = 0; y < kH + 8; ++y) {
+            for (int x = (y < kH ? kW : 0); x < kPitch; ++x) {
+                if (bitmap[y * kPitch + x] != 0xDEADBEEF) {
                     return false;
+                }
+            }
+        }
         return true;
     }
 };
@@ -124,15 +129,18 @@ TEST_F(GlyphDrawing, CellIsPaintedBlackAndCoverageIsWhiteInsideIt) {
             const uint32_t b = p & 0xFF;
             EXPECT_EQ(p & 0x00FFFFFF, b | (b << 8) | (b << 16)) << x << "," << y;
             EXPECT_NE(p, 0x00808080u) << "cell not painted at " << x << "," << y;
-            if (b == 255)
+            if (b == 255) {
                 ++lit;
+            }
         }
     }
     EXPECT_GT(lit, 20);
     // 'H' sits on the baseline: nothing lit in the descent rows, its stems reach the rows above.
-    for (int y = 5 + arial->Ascent(); y < 5 + e.cy; ++y)
-        for (int x = 10; x < 10 + e.cx; ++x)
+    for (int y = 5 + arial->Ascent(); y < 5 + e.cy; ++y) {
+        for (int x = 10; x < 10 + e.cx; ++x) {
             EXPECT_EQ(At(x, y) & 0xFF, 0u);
+        }
+    }
     // Outside the cell nothing changed.
     EXPECT_EQ(At(9, 5), 0x00808080u);
     EXPECT_EQ(At(10, 4), 0x00808080u);
@@ -145,9 +153,11 @@ TEST_F(GlyphDrawing, SpaceOnlyClearsItsCell) {
     Fill(0x00FFFFFF);
     const Extent e = arial->TextExtent(' ');
     arial->DrawChar(bitmap.data(), kPitch, kW, kH, 0, 0, ' ');
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x)
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
             EXPECT_EQ(At(x, y), (x < e.cx && y < e.cy) ? 0u : 0x00FFFFFFu) << x << "," << y;
+        }
+    }
 }
 
 TEST_F(GlyphDrawing, CharactersAtOrPastTheEdgesAreClipped) {
@@ -155,14 +165,17 @@ TEST_F(GlyphDrawing, CharactersAtOrPastTheEdgesAreClipped) {
     Fill(0);
     const struct { int x, y; } spots[] = {{kW - 4, kH - 6}, {-7, -9}, {kW + 3, 0}, {0, kH + 2}, {-40, 10}};
     for (const auto& s : spots) {
-        for (char c : std::string("Wg@|"))
+        for (char c : std::string("Wg@|")) {
             arial->DrawChar(bitmap.data(), kPitch, kW, kH, s.x, s.y, c);
+        }
     }
     EXPECT_TRUE(GuardIntact());
     // A glyph half off the right edge still leaves its left part.
     int lit = 0;
-    for (int y = kH - 6; y < kH; ++y)
-        for (int x = kW - 4; x < kW; ++x)
+    for (int y = kH - 6; y < kH; ++y) {
+        for (int x = kW - 4; x < kW; ++x) {
             lit += (At(x, y) & 0xFF) != 0;
+        }
+    }
     EXPECT_GT(lit, 0);
 }
