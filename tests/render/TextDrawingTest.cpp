@@ -218,6 +218,13 @@ TEST_F(TextDrawing, WaveRipplesEachGlyphFromTheLastOne) {
     EXPECT_FLOAT_EQ(Vertex(3).y, w0 - 0.5f);  // right edge of glyph 0
     EXPECT_FLOAT_EQ(Vertex(7).y, w0 - 0.5f);  // left edge of glyph 1
     EXPECT_FLOAT_EQ(Vertex(9).y, w1 - 0.5f);
+
+    // A line break keeps the last wave height for the next glyph's left edge.
+    device.ClearLog();
+    font.DrawTextWrapped(0, 100, kWhite, "A\nB", 500, 0, kTextWave);
+    ASSERT_EQ(Glyphs(), 2);
+    EXPECT_FLOAT_EQ(Vertex(7).y, w0 - 0.5f);
+    EXPECT_FLOAT_EQ(Vertex(9).y, 116 + amp * std::sin(1.0f + 2 + 2) - 0.5f);
 }
 
 TEST_F(TextDrawing, LongWrappedTextFlushesAndRelocks) {
