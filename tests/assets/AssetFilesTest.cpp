@@ -16,7 +16,9 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include "platform/Cursor.h"
 #include "platform/Files.h"
+#include "platform/Image.h"
 
 namespace fs = std::filesystem;
 
@@ -172,6 +174,31 @@ TEST_F(InGameFolder, EveryTextureDecodesAtItsSizeWithPowerOfTwoSides) {
         // DXT3 works on 4 x 4 blocks.
         EXPECT_EQ(img.w % 4, 0);
         EXPECT_EQ(img.h % 4, 0);
+    }
+}
+
+// The game's own decoder reads every texture as the reference decoder does (TGA origin included).
+TEST_F(InGameFolder, TheGamesDecoderReadsEveryTextureUpright) {
+    for (const Tex& t : Textures()) {
+        SCOPED_TRACE(t.path);
+        plat::img::Image game;
+        ASSERT_TRUE(plat::img::Decode(t.path, game));
+        Decoded ref;
+        ASSERT_TRUE(Decode(t.path, ref));
+        ASSERT_EQ(int(game.width), ref.w);
+        ASSERT_EQ(int(game.height), ref.h);
+        std::string p = t.path;
+        if (p.find(".jpg") != std::string::npos) continue;  // lossy decoders may differ by a step
+        int mismatched = 0;
+        for (int y = 0; y < ref.h; y += 7)
+            for (int x = 0; x < ref.w; x += 7) {
+                uint32_t g = game.argb[size_t(y) * ref.w + x];
+                const uint8_t* r = ref.At(x, y);
+                if (r[3] == 0 && (g >> 24) == 0) continue;
+                uint32_t want = uint32_t(r[3]) << 24 | uint32_t(r[0]) << 16 | uint32_t(r[1]) << 8 | r[2];
+                if (g != want) ++mismatched;
+            }
+        EXPECT_EQ(mismatched, 0);
     }
 }
 
@@ -445,6 +472,30 @@ TEST_F(InGameFolder, CursorsAreAnimatedIconListsWithTheirHotspots) {
             at += 8 + size + (size & 1);
         }
         EXPECT_EQ(seen, frames);
+    }
+}
+
+TEST_F(InGameFolder, TheGamesCursorReaderTakesEveryFrame) {
+    struct Case {
+        const char* path;
+        int hx, hy;
+    } cases[] = {{"Textures/GUI/NormalCursor.ani", 1, 1},
+                 {"Textures/GUI/EnterCursor.ani", 16, 16},
+                 {"Textures/GUI/AttackCursor.ani", 16, 16}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string b;
+        ASSERT_TRUE(plat::ReadWholeFile(c.path, b));
+        plat::AnimatedCursorData data;
+        ASSERT_TRUE(plat::ParseAnimatedCursor(b, data));
+        ASSERT_GE(data.frames.size(), 2u);
+        for (auto& f : data.frames) {
+            EXPECT_EQ(f.hotX, c.hx);
+            EXPECT_EQ(f.hotY, c.hy);
+            int opaque = 0;
+            for (uint32_t px : f.argb) opaque += (px >> 24) > 128;
+            EXPECT_GT(opaque, 40);
+        }
     }
 }
 
