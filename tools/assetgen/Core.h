@@ -135,6 +135,7 @@ public:
                     bool squareCells = false);
     void WriteContactSheets();
     const std::string& Root() const { return root; }
+    const std::string& SheetRoot() const { return sheetRoot; }
     int Failures() const { return failures; }
 
 private:
@@ -159,5 +160,8 @@ void AddCursorJobs(JobList& jobs);
 void AddSoundJobs(JobList& jobs);
 void AddMusicJobs(JobList& jobs);
 void AddConfigJobs(JobList& jobs);
+
+// A mock game screen from the written files, beside the contact sheets.
+void WritePreview(const std::string& root, const std::string& sheetRoot);
 
 }  // namespace gen

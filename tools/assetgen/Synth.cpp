@@ -160,31 +160,45 @@ Wave NoiseBurst(Rng& rng, double len, Biquad::Kind kind, double f0, double f1, d
     return w;
 }
 
+// A decaying sine by recurrence (a rotating phasor times a per-sample decay), added into w.
+static void AddDecayingSine(Wave& w, double freq, double amp, double attack, double decay) {
+    double c = std::cos(2 * kPi * freq / kRate), sn = std::sin(2 * kPi * freq / kRate);
+    double re = 1, im = 0, env = 1, k = std::exp(-1.0 / (decay * kRate));
+    size_t atk = size_t(attack * kRate);
+    for (size_t i = 0; i < w.size(); ++i) {
+        double a = i < atk ? double(i) / atk : env;
+        if (i >= atk) env *= k;
+        w[i] += float(amp * a * im);
+        double nr = re * c - im * sn;
+        im = re * sn + im * c;
+        re = nr;
+        if ((i & 1023) == 0) {  // keep the phasor on the unit circle
+            double m = 1 / std::sqrt(re * re + im * im);
+            re *= m;
+            im *= m;
+        }
+        if (env < 1e-5) break;
+    }
+}
+
 Wave Bell(double freq, double len, double brightness) {
     const double ratios[5] = {1, 2.0, 3.01, 4.2, 5.43};
     const double amps[5] = {1, 0.45, 0.25, 0.12, 0.06};
     const double decays[5] = {1, 0.6, 0.4, 0.25, 0.15};
-    Wave w(size_t(Samples(len)));
+    Wave w(size_t(Samples(len)), 0.f);
     for (int p = 0; p < 5; ++p) {
         double f = freq * ratios[p];
         if (f > 16000) continue;
-        double a = amps[p] * (p ? brightness : 1);
-        for (size_t i = 0; i < w.size(); ++i) {
-            double t = double(i) / kRate;
-            w[i] += float(a * std::sin(2 * kPi * f * t) * AD(t, 0.003, len * 0.35 * decays[p]));
-        }
+        AddDecayingSine(w, f, amps[p] * (p ? brightness : 1), 0.003, len * 0.35 * decays[p]);
     }
     return w;
 }
 
 Wave Marimba(double freq, double len) {
-    Wave w(size_t(Samples(len)));
-    for (size_t i = 0; i < w.size(); ++i) {
-        double t = double(i) / kRate;
-        double v = std::sin(2 * kPi * freq * t) * AD(t, 0.002, 0.45) + 0.35 * std::sin(2 * kPi * freq * 4 * t) * AD(t, 0.001, 0.06) +
-                   0.15 * std::sin(2 * kPi * freq * 10 * t) * AD(t, 0.0005, 0.015);
-        w[i] = float(v);
-    }
+    Wave w(size_t(Samples(len)), 0.f);
+    AddDecayingSine(w, freq, 1.0, 0.002, 0.45);
+    AddDecayingSine(w, freq * 4, 0.35, 0.001, 0.06);
+    if (freq * 10 < 16000) AddDecayingSine(w, freq * 10, 0.15, 0.0005, 0.015);
     return w;
 }
 

@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
         });
     for (auto& t : pool) t.join();
     out.WriteContactSheets();
+    if (argc <= 3) gen::WritePreview(out.Root(), out.SheetRoot());
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("assetgen: %zu jobs in %.1f s\n", jobs.size(), secs);
     return out.Failures() ? 1 : 0;
