@@ -32,7 +32,7 @@ void DrawDolphin(cairo_t* cr, const DolphinPose& p) {
     sp.yTail = 26;
     sp.yHead = 117;
     sp.bend = p.bend * 13;
-    const Profile body = {{0, 3}, {0.12, 5}, {0.35, 12}, {0.55, 15}, {0.72, 13.5}, {0.84, 10}, {0.88, 6},
+    const Profile body = {{0, 3.5}, {0.12, 6}, {0.35, 13.5}, {0.55, 16.5}, {0.72, 15}, {0.84, 11}, {0.88, 6.5},
                           {0.93, 3.6}, {1.0, 2.4}};
     if (p.flare > 0) Glow(cr, sp.At(0.6).x, sp.At(0.6).y, 50, pal::Electric, 0.55 * p.flare);
     // Flukes.
@@ -239,36 +239,25 @@ void DrawTurtle(cairo_t* cr, double paddle, double attack) {
     // Flippers.
     for (int side = -1; side <= 1; side += 2) {
         cairo_save(cr);
-        cairo_translate(cr, c + side * 22, 78);
+        cairo_translate(cr, c + side * 22, 74);
         cairo_rotate(cr, side * (-0.6 - 0.9 * paddle));
         Leaf(cr, 30, 12, 0);
         Shaded(cr, Rgb(0x7f9a4a), 1.8);
         cairo_restore(cr);
         cairo_save(cr);
-        cairo_translate(cr, c + side * 18, 42);
-        cairo_rotate(cr, side * (2.2 + 0.5 * a));
-        Leaf(cr, 20, 9);
+        cairo_translate(cr, c + side * 20, 36);
+        cairo_rotate(cr, side * (2.3 + 0.45 * a));
+        Leaf(cr, 22, 10);
         Shaded(cr, Rgb(0x7f9a4a), 1.8);
         cairo_restore(cr);
     }
     // Tail.
-    Polygon(cr, {{c - 4, 34}, {c, 18}, {c + 4, 34}});
+    Polygon(cr, {{c - 4, 30}, {c, 14}, {c + 4, 30}});
     Shaded(cr, Rgb(0x7f9a4a), 1.6);
-    // Head with horns, thrust out in the attack.
-    double hy = 96 + 7 * attack;
-    if (attack > 0.05) Glow(cr, c, hy + 10, 6 + 6 * attack, pal::Orange, 0.8 * attack);
-    for (int side = -1; side <= 1; side += 2) {
-        Polygon(cr, {{c + side * 5, hy - 2}, {c + side * 14, hy - 12}, {c + side * 8, hy + 2}});
-        Shaded(cr, Rgb(0xe8d9b0), 1.3);
-    }
-    Ellipse(cr, c, hy + 4, 10, 13);
-    Shaded(cr, Rgb(0x8aa653), 2);
-    Eye(cr, c - 6, hy + 8, 1.8);
-    Eye(cr, c + 6, hy + 8, 1.8);
     // Shell: warm rim, plates.
-    Ellipse(cr, c, 62, 32, 38);
+    Ellipse(cr, c, 60, 30, 35);
     Shaded(cr, Rgb(0xb8612f), 2.4);
-    Ellipse(cr, c, 62, 27, 33);
+    Ellipse(cr, c, 60, 25.5, 30.5);
     Shaded(cr, Rgb(0x5f7f3a), 1.4, 0.35, 0.3);
     auto hex = [&](double x, double y, double r) {
         std::vector<P> h;
@@ -276,14 +265,25 @@ void DrawTurtle(cairo_t* cr, double paddle, double attack) {
         Polygon(cr, h);
         Shaded(cr, Rgb(0x76993f), 1.3, 0.3, 0.2);
     };
-    hex(c, 62, 9);
-    hex(c, 42, 7.5);
-    hex(c, 82, 7.5);
+    hex(c, 60, 8.5);
+    hex(c, 41, 7);
+    hex(c, 79, 7);
     for (int side = -1; side <= 1; side += 2) {
-        hex(c + side * 15, 52, 7);
-        hex(c + side * 15, 72, 7);
+        hex(c + side * 14, 50, 6.5);
+        hex(c + side * 14, 70, 6.5);
     }
-    Highlight(cr, c - 10, 48, 10, 12, 0.3);
+    Highlight(cr, c - 10, 46, 10, 12, 0.3);
+    // Head with horns, thrust out in the attack.
+    double hy = 100 + 6 * attack;
+    if (attack > 0.05) Glow(cr, c, hy + 10, 6 + 6 * attack, pal::Orange, 0.8 * attack);
+    for (int side = -1; side <= 1; side += 2) {
+        Polygon(cr, {{c + side * 4, hy}, {c + side * 13, hy - 8}, {c + side * 8, hy + 4}});
+        Shaded(cr, Rgb(0xe8d9b0), 1.3);
+    }
+    Ellipse(cr, c, hy + 4, 10, 13);
+    Shaded(cr, Rgb(0x8aa653), 2);
+    Eye(cr, c - 6, hy + 8, 1.8);
+    Eye(cr, c + 6, hy + 8, 1.8);
 }
 
 // ---- lava lobster ---------------------------------------------------------------------------

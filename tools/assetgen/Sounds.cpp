@@ -352,11 +352,11 @@ std::vector<Sfx> Recipes() {
          }},
         {"SFX/GAME/CREATURE/SFX_EEL1.wav", Q, [](Rng& r) { return Zap(r, 0.3, 500, 0.4); }},
         {"SFX/GAME/CREATURE/SFX_EEL2.wav", Q, [](Rng& r) { return Zap(r, 0.35, 420, 0.5); }},
-        {"SFX/GAME/CREATURE/SFX_DOLPHIN1.wav", -5, [](Rng& r) { return DolphinCall(r, 0); }},
+        {"SFX/GAME/CREATURE/SFX_DOLPHIN1.wav", -9, [](Rng& r) { return DolphinCall(r, 0); }},
         {"SFX/GAME/CREATURE/SFX_DOLPHIN2.wav", -5, [](Rng& r) { return DolphinCall(r, 1); }},
-        {"SFX/GAME/CREATURE/SFX_DOLPHIN3.wav", -5, [](Rng& r) { return DolphinCall(r, 2); }},
+        {"SFX/GAME/CREATURE/SFX_DOLPHIN3.wav", -9, [](Rng& r) { return DolphinCall(r, 2); }},
         {"SFX/GAME/CREATURE/SFX_DOLPHIN4.wav", -5, [](Rng& r) { return DolphinCall(r, 3); }},
-        {"SFX/GAME/CREATURE/SFX_DOLPHIN5.wav", -5, [](Rng& r) { return DolphinCall(r, 4); }},
+        {"SFX/GAME/CREATURE/SFX_DOLPHIN5.wav", -9, [](Rng& r) { return DolphinCall(r, 4); }},
         {"SFX/GAME/WEAPON/SFX_ICE_FLESH.wav", -5,
          [](Rng& r) {
              Wave w = Glass(r, 0.3, 2200, 5);
