@@ -110,19 +110,35 @@ void TitleText(cairo_t* cr, const std::string& text, double cx, double cy, doubl
 }
 
 void Dolphin(cairo_t* cr, double x, double y, double s, Color c) {
-    // A leaping dolphin in profile, for emblems.
+    // A leaping dolphin in profile, facing right, for emblems.
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_scale(cr, s, s);
-    SmoothClosed(cr, {{-30, 8}, {-18, -6}, {0, -12}, {16, -10}, {26, -4}, {34, -2}, {26, 2}, {14, 6}, {0, 10},
-                      {-16, 12}, {-26, 16}});
-    Shaded(cr, c, 2.0 / s, 0.4, 0.3);
-    Polygon(cr, {{-2, -11}, {4, -22}, {8, -10}});
-    Shaded(cr, c, 2.0 / s);
-    Polygon(cr, {{-28, 12}, {-40, 2}, {-36, 14}, {-42, 22}});
-    Shaded(cr, c, 2.0 / s);
-    Ellipse(cr, 20, -4, 1.6, 1.6);
+    cairo_rotate(cr, -0.18);
+    double lw = 1.8 / s;
+    // Dorsal fin and flipper behind the body.
+    SmoothClosed(cr, {{4, -10}, {-2, -18}, {-8, -24}, {-7, -16}, {-12, -9}});
+    Shaded(cr, Shade(c, -0.1), lw);
+    std::vector<P> body = {{41, 1},   {34, -1},  {29, -6},  {24, -9},  {8, -12},  {-8, -11},
+                           {-22, -6}, {-33, -2}, {-44, -11}, {-40, 0}, {-45, 9},  {-33, 3},
+                           {-20, 6},  {0, 9},    {18, 7},   {28, 4},   {36, 2.5}};
+    SmoothClosed(cr, body);
+    Shaded(cr, c, lw, 0.35, 0.3);
+    // Pale belly.
+    cairo_save(cr);
+    SmoothClosed(cr, body);
+    cairo_clip(cr);
+    SmoothClosed(cr, {{40, 3}, {24, 0}, {6, 2}, {-18, 1}, {-30, 6}, {-10, 14}, {20, 12}});
+    Flat(cr, WithAlpha(Shade(c, 0.55), 0.9));
+    cairo_restore(cr);
+    SmoothClosed(cr, {{14, 5}, {10, 14}, {5, 18}, {6, 10}, {8, 5}});
+    Shaded(cr, Shade(c, -0.15), lw);
+    cairo_move_to(cr, 38, 1.3);
+    cairo_line_to(cr, 31, 1);
+    Outline(cr, Shade(c, -0.6), lw * 0.6);
+    Ellipse(cr, 27, -2.5, 1.7, 1.7);
     Flat(cr, pal::Ink);
+    Highlight(cr, 8, -7, 14, 3, 0.35);
     cairo_restore(cr);
 }
 
@@ -278,8 +294,10 @@ void AddInterfaceJobs(JobList& jobs) {
         cairo_move_to(cr, 30, 104);
         for (int k = 0; k <= 16; ++k) cairo_line_to(cr, 30 + k * 28, 104 + std::sin(k * 1.2) * 4);
         Outline(cr, Rgb(0x7fd8ff, 0.7), 4);
-        TitleText(cr, "Brinehollow", 262, 62, 76);
-        Dolphin(cr, 60, 22, 0.7, pal::DolphinBack);
+        TitleText(cr, "Brinehollow", 250, 66, 64);
+        Dolphin(cr, 462, 26, 0.62, pal::DolphinBack);
+        Rng rng(std::string("title"));
+        Bubbles(cr, rng, 478, 40, 22, 50, 4, 4);
         Save(out, "Textures/GUI/Title.png", cv);
     });
     jobs.push_back([](Output& out) {

@@ -113,25 +113,32 @@ std::vector<Note> Phrase(Rng& rng, const TrackSpec& t, int firstBar, bool cadenc
     for (int b = 0; b < 4; ++b) {
         int bar = firstBar + b;
         int chord = t.chords[size_t(bar) % t.chords.size()];
+        int dir = b < 2 ? 1 : -1;  // an arch: up through the first half, down to the end
         bool last = b == 3;
-        std::vector<double> cell = last ? std::vector<double>{2, 2} : cells[size_t(rng.Int(0, int(cells.size()) - 1))];
-        if (last && cadence) cell = {4};
+        std::vector<double> cell = cells[size_t(rng.Int(0, int(cells.size()) - 1))];
+        if (last) cell = cadence ? std::vector<double>{4} : (rng.Uniform() < 0.5 ? std::vector<double>{3, 1}
+                                                                                 : std::vector<double>{4});
         double beat = 0;
         for (size_t k = 0; k < cell.size(); ++k) {
             bool strong = beat == 0 || beat == 2;
             if (strong) {
-                // Nearest chord tone (root, third or fifth of the bar's chord).
-                int best = deg, bestD = 99;
-                for (int o = -1; o <= 1; ++o)
+                // A chord tone of the bar near the line's direction; repeating the note is the
+                // last choice.
+                int best = deg;
+                double bestScore = 1e9;
+                for (int o = -1; o <= 2; ++o)
                     for (int c : {0, 2, 4}) {
                         int cand = chord + c + 7 * o;
-                        int dd = std::abs(cand - deg) + (cand < 0 || cand > 11 ? 6 : 0);
-                        if (dd < bestD || (dd == bestD && rng.Uniform() < 0.5)) best = cand, bestD = dd;
+                        if (cand < 1 || cand > 11) continue;
+                        double score = std::abs(cand - (deg + 2 * dir)) + (cand == deg ? 2.5 : 0) +
+                                       (std::abs(cand - deg) > 4 ? 4 : 0) + rng.Uniform() * 0.9;
+                        if (score < bestScore) best = cand, bestScore = score;
                     }
                 deg = best;
             } else {
-                int step = rng.Uniform() < 0.75 ? (rng.Uniform() < 0.5 ? 1 : -1) : (rng.Uniform() < 0.5 ? 2 : -2);
-                deg = std::clamp(deg + step, 0, 11);
+                int step = rng.Uniform() < 0.8 ? 1 : 2;
+                if (rng.Uniform() < 0.3) step = -step;
+                deg = std::clamp(deg + step * dir, 1, 11);
             }
             if (last && cadence && k == 0) deg = 7;  // the tonic an octave up
             notes.push_back({bar * 4.0 + beat, cell[k], deg});
@@ -187,6 +194,7 @@ void Render(const TrackSpec& t, Wave& outL, Wave& outR) {
         for (Note n : src) {
             n.beat += shiftBars * 4;
             n.degree += transpose;
+            if (n.degree > 11) n.degree -= 7;  // keep the lead out of the shrill octave
             melody.push_back(n);
         }
     };
