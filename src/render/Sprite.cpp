@@ -100,7 +100,7 @@ void Sprite::SetTileUV(const Vec3& p) {
     auto offset = [](float pos, float q) {
         double tq = std::trunc(static_cast<double>(q));
         double tp = std::trunc(static_cast<double>(pos));
-        if (tq < 1.0 || !std::isfinite(tp) || std::fabs(tp) > 2147483647.0) {
+        if (!(tq >= 1.0 && tq <= 2147483647.0) || !std::isfinite(tp) || std::fabs(tp) > 2147483647.0) {
             return 0.0f;
         }
         int r = static_cast<int>(tp) % static_cast<int>(tq);

@@ -262,3 +262,54 @@ TEST_F(Golden, TheBackdropTilesUnderTheWorldAndACapturedFrameSavesAsPng) {
 }
 
 }  // namespace
+
+namespace {
+
+struct DepthQuad : FlatQuad {
+    DepthQuad(float z, uint32_t c) : FlatQuad(300, 200, 500, 400, c), depth(z) {}
+    void Execute(Device& d) override {
+        XyzRhwVertex v[4] = {{left, top, depth, 1, colour, 0, 0},
+                             {left, bottom, depth, 1, colour, 0, 1},
+                             {right, top, depth, 1, colour, 1, 0},
+                             {right, bottom, depth, 1, colour, 1, 1}};
+        d.SetVertexFormat(VertexFormat::XyzRhwDiffuseTex1);
+        d.SetTextureStageState(0, TSS::ColorOp, TexOp::SelectArg1);
+        d.SetTextureStageState(0, TSS::ColorArg1, TexArg::Diffuse);
+        d.SetTextureStageState(0, TSS::AlphaOp, TexOp::SelectArg1);
+        d.SetTextureStageState(0, TSS::AlphaArg1, TexArg::Diffuse);
+        d.SetTexture(0, nullptr);
+        d.DrawPrimitiveUP(Prim::TriangleStrip, 2, v, sizeof(XyzRhwVertex));
+    }
+    float depth;
+};
+
+TEST_F(Golden, ClearResetsDepthWhateverTheDepthWriteStateAndCullingFollowsScreenWinding) {
+    Device& d = *renderer->GetDevice();
+    d.SetRenderState(RS::CullMode, Cull::None);  // the strip winds counter-clockwise on screen
+    d.SetRenderState(RS::AlphaTestEnable, false);
+    d.SetRenderState(RS::ZFunc, Cmp::LessEqual);
+    d.SetRenderState(RS::ZWriteEnable, true);
+    d.Clear(true, true, 0xFF000000u, 1.0f);
+    DepthQuad(0.2f, 0xFFFF0000u).Execute(d);
+    DepthQuad(0.5f, 0xFF00FF00u).Execute(d);
+    EXPECT_EQ(Pixel(400, 300), 0xFFFF0000u) << "the farther quad fails the depth test";
+    d.SetRenderState(RS::CullMode, Cull::CCW);
+    d.Clear(true, true, 0xFF000000u, 1.0f);
+    DepthQuad(0.5f, 0xFF00FF00u).Execute(d);
+    frame.clear();
+    EXPECT_EQ(Pixel(400, 300), 0xFF000000u) << "counter-clockwise on screen: culled";
+    d.SetRenderState(RS::CullMode, Cull::CW);
+    DepthQuad(0.5f, 0xFF00FF00u).Execute(d);
+    frame.clear();
+    EXPECT_EQ(Pixel(400, 300), 0xFF00FF00u);
+    d.SetRenderState(RS::CullMode, Cull::None);
+    d.Clear(true, true, 0xFF000000u, 1.0f);
+    DepthQuad(0.2f, 0xFFFF0000u).Execute(d);
+    d.SetRenderState(RS::ZWriteEnable, false);
+    d.Clear(true, true, 0xFF000000u, 1.0f);
+    DepthQuad(0.5f, 0xFF00FF00u).Execute(d);
+    frame.clear();
+    EXPECT_EQ(Pixel(400, 300), 0xFF00FF00u) << "the clear reset the depth written before";
+}
+
+}  // namespace
