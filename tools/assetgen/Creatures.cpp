@@ -41,7 +41,7 @@ void DrawDolphin(cairo_t* cr, const DolphinPose& p) {
     for (int side = -1; side <= 1; side += 2) {
         cairo_save(cr);
         cairo_scale(cr, side, 1);
-        SmoothClosed(cr, {{0, 4}, {9, -2}, {19, -10}, {14, -5}, {5, -4}, {0, -3}});
+        SmoothClosed(cr, {{0, 6}, {8, 3}, {17, -4}, {21, -11}, {14, -9}, {6, -8}, {0, -4}});
         Shaded(cr, Shade(pal::DolphinBack, -0.1), 1.8);
         cairo_restore(cr);
     }
@@ -60,7 +60,7 @@ void DrawDolphin(cairo_t* cr, const DolphinPose& p) {
         cairo_save(cr);
         AtSpine(cr, sp, 0.93);
         double o = p.mouth;
-        Polygon(cr, {{-1, -2}, {-3.2 - 2.5 * o, 9 + 2 * o}, {3.2 + 2.5 * o, 9 + 2 * o}, {1, -2}});
+        Polygon(cr, {{-1, -2}, {-2.4 - 2.2 * o, 5.5 + o}, {2.4 + 2.2 * o, 5.5 + o}, {1, -2}});
         Shaded(cr, Rgb(0xc45a6a), 1.2);
         cairo_restore(cr);
     }
@@ -86,8 +86,12 @@ void DrawDolphin(cairo_t* cr, const DolphinPose& p) {
     // Dorsal ridge, blowhole, eyes, highlight.
     cairo_save(cr);
     AtSpine(cr, sp, 0.48);
-    SmoothClosed(cr, {{0, 12}, {3.2, 2}, {0, -10}, {-3.2, 2}});
-    Shaded(cr, Shade(pal::DolphinBack, -0.3), 1.2);
+    // Dorsal fin from above: a narrow swept wedge pointing to the tail.
+    SmoothClosed(cr, {{0, 11}, {2.6, 4}, {1.2, -6}, {0, -13}, {-1.2, -6}, {-2.6, 4}});
+    Shaded(cr, Shade(pal::DolphinBack, -0.35), 1.2);
+    cairo_move_to(cr, -0.8, 8);
+    cairo_line_to(cr, -0.4, -8);
+    Outline(cr, Rgb(0xffffff, 0.35), 0.8);
     cairo_restore(cr);
     P bh = sp.At(0.8);
     Ellipse(cr, bh.x, bh.y, 1.8, 1.2);
@@ -217,9 +221,9 @@ void DrawManta(cairo_t* cr, double stroke, double idle, double attack) {
     Shaded(cr, Rgb(0x2f4a66), 1.4, 0.35, 0.2);
     for (int side = -1; side <= 1; side += 2) {
         cairo_save(cr);
-        cairo_translate(cr, c + side * 9, 92);
-        cairo_rotate(cr, -side * (0.15 + 0.3 * attack));
-        Ellipse(cr, 0, 5, 3.2, 8);
+        cairo_translate(cr, c + side * 11, 90);
+        cairo_rotate(cr, -side * (0.45 + 0.3 * attack));
+        SmoothClosed(cr, {{-3, 0}, {3, 0}, {2.5, 6}, {-1.0 * side, 9}, {-3, 5}});
         Shaded(cr, Rgb(0x2f4a66), 1.4);
         cairo_restore(cr);
         Eye(cr, c + side * 11, 86, 1.8);
