@@ -8,11 +8,14 @@
 #include "app/PlayerNames.h"
 #include "app/Random.h"
 #include "app/SoundManager.h"
+#include "app/StartUp.h"
 #include "app/Timer.h"
 #include "app/Window.h"
 #include "platform/Files.h"
 #include "platform/Gfx.h"
 #include "render/Renderer.h"
+#include "render/TextureManager.h"
+#include "ui/ScreenQuad.h"
 #include "world/Entity.h"
 #include "world/EntityManager.h"
 #include "world/FixedText.h"
@@ -168,6 +171,8 @@ void Application::OnFocusLost() {
 bool Application::Init() {
     Random::Seed();
     StartPhysicsEngine();
+    RegisterCommands();
+    LoadCommandBindings("Default.commands");  // missing: the built-in keys stay
     renderer = Renderer::Create();
     if (!renderer) {
         return false;
@@ -178,6 +183,42 @@ bool Application::Init() {
     renderer->AddFont("Signboard", 22, 0);
     renderer->AddFont("Arial", 8, kFontBold);
     renderer->AddFont("Signboard", 10, 0);
+    SetUpInput(*this);
+    SetFixedRenderStates(*renderer);
+    Random::Seed();
+
+    // Not transient: it lives here and is queued again for every loading frame.
+    ScreenQuad loadingScreen;
+    loadingScreen.transient = false;
+    loadingScreen.left = 250.0f;
+    loadingScreen.top = 150.0f;
+    loadingScreen.right = 550.0f;
+    loadingScreen.bottom = 450.0f;
+    loadingScreen.colour = 0xFFFFFFFFu;
+    if (TextureManager* tm = renderer->GetTextureManager()) {
+        loadingScreen.texture = tm->Load("Textures/gui/loading.png", plat::gfx::Format::A8R8G8B8);
+    }
+    loadingScreen.UpdateVertices();
+    renderer->UpdateBackdrop(Vec3(0.0f, 0.0f, 0.0f), 0.0f, 0.0f);
+    renderer->SetTintColor(0x00001E);
+    ShowLoadingProgress(*renderer, loadingScreen);
+    ShowLoadingProgress(*renderer, loadingScreen);
+    PreloadStartUpAssets(*renderer, loadingScreen);
+
+    InitAudio();  // without a device the game runs silent
+    LoadSoundEffects();
+    CurrentMusicTrack = Random::Range(0, kMusicCount - 1);
+    ShowLoadingProgress(*renderer, loadingScreen);
+    for (int id = 0; id < kMusicCount; ++id) {
+        if (gSound) {
+            gSound->LoadMusic(id, MusicTrackFiles[id]);
+        }
+        ShowLoadingProgress(*renderer, loadingScreen);
+    }
+    renderer->RenderFrame();
+    if (gSound) {
+        gSound->PlayMusic(CurrentMusicTrack);
+    }
     return true;
 }
 

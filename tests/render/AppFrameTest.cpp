@@ -15,10 +15,11 @@ TEST_F(AppFrame, StartUpMakesTheRendererAndEveryFrameEndsInIt) {
     ASSERT_NE(objects.app.renderer, nullptr);
     EXPECT_EQ(objects.app.timer, objects.app.renderer->GetTimer());
     auto& d = *static_cast<plat::gfx::RecordingDevice*>(objects.app.renderer->GetDevice());
+    int afterStartUp = d.presents;
     EXPECT_EQ(objects.app.RunFrame(), 0);
     d.ClearLog();
     EXPECT_EQ(objects.app.RunFrame(), 0);
-    EXPECT_EQ(d.presents, 2);
+    EXPECT_EQ(d.presents - afterStartUp, 2);
     // The frame turns culling off before anything is drawn, then the renderer presents.
     ASSERT_GE(d.log.size(), 2u);
     EXPECT_EQ(d.log[0], "RS CullMode 0");

@@ -1,0 +1,37 @@
+#pragma once
+#include <vector>
+
+class Application;
+class AnimationSheet;
+class Renderer;
+class ScreenQuad;
+
+constexpr int kCharmIconCount = 24;
+// Icon texture slots by charm id, -1 where the file did not load.
+extern int CharmIconTextures[kCharmIconCount];
+
+// The scenery sheets start-up preloads, by the level list each belongs to. The Level takes
+// them over into its own lists.
+struct PreloadedScenery {
+    std::vector<AnimationSheet*> smallCoral;
+    std::vector<AnimationSheet*> branchingCoral;
+    std::vector<AnimationSheet*> boulderClusters;
+    std::vector<AnimationSheet*> boulders;
+    std::vector<AnimationSheet*> ice;
+};
+extern PreloadedScenery StartUpScenery;
+
+// Input set-up is tried at most this many times, this far apart, with window events pumped
+// between tries.
+constexpr int kInputSetUpTries = 20;
+constexpr int kInputSetUpPauseMs = 100;
+
+void LoadCharmIcons();
+// The device states every pass starts from.
+void SetFixedRenderStates(Renderer& renderer);
+// False when input could not be set up at all; the game then runs without it.
+bool SetUpInput(Application& app);
+// The loading picture over the backdrop, presented through the renderer's normal pacing.
+void ShowLoadingProgress(Renderer& renderer, ScreenQuad& loadingScreen);
+// Cursors, textures and sheets, in the order that fixes the drawing order.
+void PreloadStartUpAssets(Renderer& renderer, ScreenQuad& loadingScreen);
