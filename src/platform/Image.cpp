@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/Debug.h"
@@ -146,7 +147,7 @@ uint8_t QuantiseAlpha4(uint8_t a) {
 
 bool Decode(std::string_view gamePath, Image& out) {
     std::string bytes;
-    if (!ReadWholeFile(gamePath, bytes)) {
+    if (!ReadWholeFile(gamePath, bytes) || bytes.size() > static_cast<size_t>(INT32_MAX)) {
         return false;
     }
     std::string ext = Extension(gamePath);
