@@ -1,3 +1,4 @@
+#include <cstring>
 #include <map>
 
 #include "platform/Cursor.h"
@@ -183,8 +184,21 @@ class SdlShell : public Shell {
 
     Point CursorPos() override {
         int x = 0, y = 0;
-        SDL_GetGlobalMouseState(&x, &y);
-        return Point{x, y};
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driver || std::strcmp(driver, "wayland") != 0 || !sdl::mainWindow) {
+            SDL_GetGlobalMouseState(&x, &y);
+            return Point{x, y};
+        }
+        // Without desktop coordinates only the position inside the window is known, and it
+        // would stay for ever once the pointer leaves: report it outside then, unless a drag
+        // keeps the pointer captured.
+        Uint32 buttons = SDL_GetMouseState(&x, &y);
+        if (SDL_GetMouseFocus() != sdl::mainWindow && buttons == 0) {
+            return Point{-100000, -100000};
+        }
+        int wx = 0, wy = 0;
+        SDL_GetWindowPosition(sdl::mainWindow, &wx, &wy);
+        return Point{x + wx, y + wy};
     }
 
     void SetCursor(Cursor* c) override {

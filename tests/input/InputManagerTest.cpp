@@ -112,6 +112,27 @@ TEST_F(TextEntry, ShiftPicksTheUpperTable) {
     EXPECT_EQ(Text(), "Aa\"?!");
 }
 
+TEST_F(TextEntry, EveryKeyOfTheLowerTableTypesItsCharacter) {
+    const std::pair<int, char> table[] = {
+        {key::Q, 'q'},     {key::W, 'w'},           {key::E, 'e'},     {key::R, 'r'},
+        {key::T, 't'},     {key::Y, 'y'},           {key::U, 'u'},     {key::I, 'i'},
+        {key::O, 'o'},     {key::P, 'p'},           {key::A, 'a'},     {key::S, 's'},
+        {key::D, 'd'},     {key::F, 'f'},           {key::G, 'g'},     {key::H, 'h'},
+        {key::J, 'j'},     {key::K, 'k'},           {key::L, 'l'},     {key::Z, 'z'},
+        {key::X, 'x'},     {key::C, 'c'},           {key::V, 'v'},     {key::B, 'b'},
+        {key::N, 'n'},     {key::M, 'm'},           {key::K1, '1'},    {key::K1 + 4, '5'},
+        {key::K9, '9'},    {key::K0, '0'},          {key::Space, ' '}, {key::Period, '.'},
+        {key::Comma, ','}, {key::Apostrophe, '\''}, {key::Slash, '/'}};
+    std::string expected;
+    for (auto [k, c] : table) {
+        Type({k});
+        expected += c;
+    }
+    EXPECT_EQ(Text(), expected);
+    Type({key::Minus, key::Return, key::Tab});  // not in the table
+    EXPECT_EQ(Text(), expected);
+}
+
 TEST_F(TextEntry, ShiftReleasedFirstGivesTheLowerCase) {
     fake.Press(key::LShift);
     Hold({key::A});
