@@ -16,6 +16,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include "platform/Audio.h"
 #include "platform/Cursor.h"
 #include "platform/Files.h"
 #include "platform/Image.h"
@@ -372,6 +373,16 @@ TEST_F(InGameFolder, EverySoundIdIsAMono16BitWaveThatIsHeard) {
         EXPECT_LT(std::abs(pcm.samples.front()), 200);
         EXPECT_LT(std::abs(pcm.samples.back()), 200);
     }
+}
+
+// The game's audio layer loads every sample and every track (dummy audio device).
+TEST_F(InGameFolder, TheGamesAudioLayerLoadsEverySoundAndTrack) {
+    plat::audio::UseMixer(nullptr);
+    if (!plat::audio::Init(-1, 44100)) GTEST_SKIP() << "no audio device, not even the dummy one";
+    for (int id = 0; id < 72; ++id) EXPECT_NE(plat::audio::SampleLoad(kSounds[id], 3, true), 0u) << kSounds[id];
+    for (const char* p : {"Music\\track1_low.ogg", "Music\\track2_low.ogg", "Music\\track3_low.ogg"})
+        EXPECT_NE(plat::audio::StreamCreateFile(p), 0u) << p;
+    plat::audio::Free();
 }
 
 TEST_F(InGameFolder, BreathSoundsLastAsLongAsTheirCooldowns) {
