@@ -68,7 +68,7 @@ Wave Roar(Rng& rng, double len) {
     Wave w = Whoosh(rng, len, 500, 1800, 0.8, 0.3);
     MixInto(w, Whoosh(rng, len, 120, 300, 1.2, 0.35), 0, 0.9);
     for (int i = 0; i < 25; ++i)
-        MixInto(w, NoiseBurst(rng, 0.015, Biquad::High, 3000, 3000, 0.7, 0.0005, 0.003), rng.Range(0.05, len * 0.85),
+        MixInto(w, NoiseBurst(rng, 0.015, Biquad::Band, 2600, 2000, 1.2, 0.0005, 0.003), rng.Range(0.05, len * 0.85),
                 rng.Range(0.1, 0.35));
     return w;
 }
