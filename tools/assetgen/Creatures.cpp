@@ -378,6 +378,10 @@ void DrawBear(cairo_t* cr, double paddle, double look, double swipe) {
         cairo_rotate(cr, side * (-0.5 - 0.8 * ph) - side * 0.9 * reach);
         SmoothClosed(cr, {{-6, 0}, {6, 0}, {6, 18 + 10 * reach}, {0, 24 + 12 * reach}, {-6, 18 + 10 * reach}});
         Shaded(cr, fur, 2);
+        for (int k = -1; k <= 1; ++k) {
+            Ellipse(cr, k * 3, 22 + 12 * reach, 1.1, 1.6);
+            Flat(cr, pal::Ink);
+        }
         cairo_restore(cr);
         cairo_save(cr);
         cairo_translate(cr, c + side * 16, 40);
@@ -391,8 +395,15 @@ void DrawBear(cairo_t* cr, double paddle, double look, double swipe) {
     sp.yTail = 24;
     sp.yHead = 96;
     sp.bend = look * 4;
+    Ellipse(cr, sp.At(0).x, sp.At(0).y - 2, 5, 5);  // stubby tail
+    Shaded(cr, fur, 1.8);
     BodyPath(cr, sp, {{0, 10}, {0.2, 20}, {0.55, 24}, {0.85, 18}, {1.0, 12}});
     Shaded(cr, fur, 2.4, 0.25, 0.3);
+    // Fur: a warmer line along the spine and a lit shoulder hump.
+    BodyPath(cr, sp, {{0.05, 2}, {0.3, 6}, {0.6, 7}, {0.9, 3}});
+    Flat(cr, Rgb(0xd9cba8, 0.45));
+    P sh = sp.At(0.72);
+    Highlight(cr, sh.x - 4, sh.y, 12, 7, 0.35);
     // Head.
     double hx = c + look * 5, hy = 100 + 6 * swipe;
     for (int side = -1; side <= 1; side += 2) {
