@@ -277,9 +277,8 @@ void AddInterfaceJobs(JobList& jobs) {
     });
     jobs.push_back([](Output& out) {
         Canvas cv(512, 512);
-        Panel(cv.cr, 4, 4, 504, 504, 36);
-        Rng rng(std::string("friendmenu"));
-        Bubbles(cv.cr, rng, 30, 380, 450, 110, 14, 9);
+        // Stretched to many shapes (400 x 200 up to 500 x 500): plain, with small corners.
+        Panel(cv.cr, 4, 4, 504, 504, 28);
         Save(out, "Textures/GUI/friendmenu.png", cv);
     });
     jobs.push_back([](Output& out) {
