@@ -212,14 +212,15 @@ TEST_F(InGameFolder, FoldersAreSpelledOnceOnDisk) {
     EXPECT_EQ(plat::ResolvePath("Textures/gui/loading.png"), "Textures/GUI/loading.png");
 }
 
-// Every cell of every creature sheet holds a picture and keeps clear of its edges, so linear
+// Every cell of every world sheet holds a picture and keeps clear of its edges, so linear
 // filtering never picks up the neighbouring frame.
-TEST_F(InGameFolder, CreatureCellsAreFilledAndKeepAMargin) {
+TEST_F(InGameFolder, SheetCellsAreFilledAndKeepAMargin) {
     for (const Tex& t : Textures()) {
         std::string p = t.path;
-        bool creature = p.find("creatures/") != std::string::npos && p.find("treasure") == std::string::npos &&
-                        t.cols > 1;
-        if (!creature) continue;
+        // Every world sheet of more than one frame; interface atlases and bars fill their cells.
+        bool sheet = t.cols * t.rows > 1 && p.find("GUI") == std::string::npos && p.find("gui") == std::string::npos &&
+                     p.find("Life") == std::string::npos;
+        if (!sheet) continue;
         SCOPED_TRACE(p);
         Decoded img;
         ASSERT_TRUE(Decode(p, img));

@@ -139,7 +139,7 @@ void AddEffectJobs(JobList& jobs) {
             if (f < 8) {
                 Digit(cr, t, 64, 32, 34 + k * 2.5, c, Shade(c, -0.65));
             } else {
-                Glow(cr, 64, 32, 40, c, 0.8);
+                Glow(cr, 64, 32, 30, c, 0.8);
                 Digit(cr, t, 64, 32, 36 + k * 2.5, Rgb(0xffffff), WithAlpha(c, 0.9));
             }
         });
@@ -311,8 +311,8 @@ void AddEffectJobs(JobList& jobs) {
             for (int side = -1; side <= 1; side += 2) {
                 if (open == 0 && side > 0) continue;
                 cairo_save(cr);
-                cairo_translate(cr, 64 + side * 30 * open, 64);
-                double r = 54 - 12 * open;
+                cairo_translate(cr, 64 + side * 20 * open, 64);
+                double r = 54 - 16 * open;
                 cairo_new_sub_path(cr);
                 cairo_arc(cr, 0, 0, r, 0, 2 * kPi);
                 Shaded(cr, shell, 3);
