@@ -216,6 +216,19 @@ void Render(const TrackSpec& t, Wave& outL, Wave& outR) {
         else if (t.lead == LeadMarimba) mix.Add(Marimba(f, std::max(len, 0.8)), at, 0.3, pan);
         else mix.Add(Bell(f, std::max(len * 1.5, 1.2), 0.7), at, 0.24, pan);
     }
+    // A low sea bed under everything: filtered noise swelling slowly, different on each side.
+    for (int side = 0; side < 2; ++side) {
+        Wave bed(size_t(Samples((bodyBars + 2) * bar)));
+        Biquad lp(Biquad::Low, 320, 0.6);
+        Rng nr(t.seed * 7 + uint64_t(side));
+        double ph = side * 0.37;
+        for (size_t i = 0; i < bed.size(); ++i) {
+            ph += 0.06 / kRate;
+            double swell = 0.55 + 0.45 * std::sin(2 * kPi * ph);
+            bed[i] = float(lp.Run(float(nr.Range(-1, 1))) * swell * std::min(1.0, double(i) / Samples(4.0)));
+        }
+        MixInto(side ? mix.r : mix.l, bed, 0, 0.22);
+    }
     // Stereo echo, a little crossed.
     Echo(mix.l, beat * 0.75, 0.35, t.echo);
     Echo(mix.r, beat * 0.75 + 0.011, 0.35, t.echo);
