@@ -154,23 +154,27 @@ void DrawPenguin(cairo_t* cr, const FlipperPose& p) {
     }
     BodyPath(cr, sp, body);
     Shaded(cr, Rgb(0x2c3445), 2.4, 0.25, 0.3);
-    // White face and belly edge at the head end.
+    // Head: a dark crown with white cheek patches and an orange beak.
     cairo_save(cr);
-    AtSpine(cr, sp, 0.84);
-    SmoothClosed(cr, {{-11, -8}, {0, -2}, {11, -8}, {10, 5}, {0, 13}, {-10, 5}});
-    Shaded(cr, pal::Snow, 1.4, 0.2, 0.15);
-    Ellipse(cr, 0, -1, 8, 4);
-    Flat(cr, Rgb(0x2c3445));
-    // Beak.
-    Polygon(cr, {{-3.5 - 1.5 * p.lunge, 10}, {0, 20 + 3 * p.lunge}, {3.5 + 1.5 * p.lunge, 10}});
+    AtSpine(cr, sp, 0.86);
+    Ellipse(cr, 0, 2, 12, 12);
+    Shaded(cr, Rgb(0x262d3b), 2, 0.25, 0.3);
+    for (int side = -1; side <= 1; side += 2) {
+        cairo_save(cr);
+        cairo_translate(cr, side * 6.5, 4);
+        cairo_rotate(cr, side * 0.5);
+        Ellipse(cr, 0, 0, 3.6, 6.5);
+        Shaded(cr, pal::Snow, 0.8, 0.2, 0.1);
+        cairo_restore(cr);
+        Eye(cr, side * 5.5, 6, 1.7);
+    }
+    Polygon(cr, {{-3.2 - 1.5 * p.lunge, 11}, {0, 21 + 3 * p.lunge}, {3.2 + 1.5 * p.lunge, 11}});
     Shaded(cr, pal::Orange, 1.4);
     if (p.lunge > 0.1) {
-        cairo_move_to(cr, 0, 11);
-        cairo_line_to(cr, 0, 18 + 3 * p.lunge);
+        cairo_move_to(cr, 0, 12);
+        cairo_line_to(cr, 0, 19 + 3 * p.lunge);
         Outline(cr, Rgb(0x7a3a10), 0.5 + 1.2 * p.lunge);
     }
-    Eye(cr, -6, 4, 2);
-    Eye(cr, 6, 4, 2);
     cairo_restore(cr);
     P hl = sp.Side(0.45, 7);
     Highlight(cr, hl.x, hl.y, 6, 16, 0.25);
