@@ -27,7 +27,7 @@ namespace {
 
 // Runs each test inside the game folder, where the game's relative paths start.
 class InGameFolder : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         previous = fs::current_path();
         fs::current_path(BRINE_ASSETS_GAME_DIR);
@@ -44,18 +44,22 @@ struct Decoded {
 
 bool Decode(const std::string& gamePath, Decoded& img) {
     std::string bytes;
-    if (!plat::ReadWholeFile(gamePath, bytes)) return false;
+    if (!plat::ReadWholeFile(gamePath, bytes))
+        return false;
     int n = 0;
     stbi_set_flip_vertically_on_load(0);
     unsigned char* data = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
                                                 int(bytes.size()), &img.w, &img.h, &n, 4);
-    if (!data) return false;
+    if (!data)
+        return false;
     img.px.assign(data, data + size_t(img.w) * img.h * 4);
     stbi_image_free(data);
     return true;
 }
 
-bool PowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
+bool PowerOfTwo(int v) {
+    return v > 0 && (v & (v - 1)) == 0;
+}
 
 struct Tex {
     const char* path;
@@ -147,18 +151,21 @@ const std::vector<Tex>& Textures() {
             {"Textures/GUI/selectmenu.png", 256, 512, 1, 1},
         };
         static const char* charms[24] = {
-            "FIRE_BREATH", "ICE_BREATH",  "LAVA_BURST",       "ICE_WALL",      "FIRE_BALL",      "ICE_SHARD",
-            "HEAT_SHIELD", "NOVA_BLAST",  "HIBERNATION_BLOCK", "SMOKY_DISCHARGE", "STONE_SKIN",   "NOSE_BUTT",
-            "ICE_FORM",    "LAVA_FORM",   "BUBBLE_BREATH",    "STATIC_DISCHARGE", "MELEE_ATTACK", "POISON_DISCHARGE",
-            "COLD_DISCHARGE", "FIRE_DISCHARGE", "SPINE_ATTACK", "ROCK_ATTACK",   "HOMING_ICE",     "HOMING_FIRE"};
+            "FIRE_BREATH",      "ICE_BREATH",   "LAVA_BURST",       "ICE_WALL",          "FIRE_BALL",
+            "ICE_SHARD",        "HEAT_SHIELD",  "NOVA_BLAST",       "HIBERNATION_BLOCK", "SMOKY_DISCHARGE",
+            "STONE_SKIN",       "NOSE_BUTT",    "ICE_FORM",         "LAVA_FORM",         "BUBBLE_BREATH",
+            "STATIC_DISCHARGE", "MELEE_ATTACK", "POISON_DISCHARGE", "COLD_DISCHARGE",    "FIRE_DISCHARGE",
+            "SPINE_ATTACK",     "ROCK_ATTACK",  "HOMING_ICE",       "HOMING_FIRE"};
         static std::vector<std::string> names;
         for (const char* c : charms) {
             names.push_back(std::string("Textures\\Charms\\") + c + ".png");
             names.push_back(std::string("Textures/Charms/") + c + ".png");
         }
-        for (int i = 1; i <= 32; ++i) names.push_back("Textures/water_" + std::to_string(i) + ".jpg");
-        for (auto& n : names) t.push_back({n.c_str(), n.find("water") != std::string::npos ? 256 : 64,
-                                           n.find("water") != std::string::npos ? 256 : 64, 1, 1});
+        for (int i = 1; i <= 32; ++i)
+            names.push_back("Textures/water_" + std::to_string(i) + ".jpg");
+        for (auto& n : names)
+            t.push_back({n.c_str(), n.find("water") != std::string::npos ? 256 : 64,
+                         n.find("water") != std::string::npos ? 256 : 64, 1, 1});
         return t;
     }();
     return list;
@@ -189,15 +196,18 @@ TEST_F(InGameFolder, TheGamesDecoderReadsEveryTextureUpright) {
         ASSERT_EQ(int(game.width), ref.w);
         ASSERT_EQ(int(game.height), ref.h);
         std::string p = t.path;
-        if (p.find(".jpg") != std::string::npos) continue;  // lossy decoders may differ by a step
+        if (p.find(".jpg") != std::string::npos)
+            continue;  // lossy decoders may differ by a step
         int mismatched = 0;
         for (int y = 0; y < ref.h; y += 7)
             for (int x = 0; x < ref.w; x += 7) {
                 uint32_t g = game.argb[size_t(y) * ref.w + x];
                 const uint8_t* r = ref.At(x, y);
-                if (r[3] == 0 && (g >> 24) == 0) continue;
+                if (r[3] == 0 && (g >> 24) == 0)
+                    continue;
                 uint32_t want = uint32_t(r[3]) << 24 | uint32_t(r[0]) << 16 | uint32_t(r[1]) << 8 | r[2];
-                if (g != want) ++mismatched;
+                if (g != want)
+                    ++mismatched;
             }
         EXPECT_EQ(mismatched, 0);
     }
@@ -207,7 +217,8 @@ TEST_F(InGameFolder, FoldersAreSpelledOnceOnDisk) {
     // "gui" and "GUI" name one folder; the game's caseless lookup serves both.
     int guiFolders = 0;
     for (auto& e : fs::directory_iterator("Textures"))
-        if (e.is_directory() && strcasecmp(e.path().filename().c_str(), "gui") == 0) ++guiFolders;
+        if (e.is_directory() && strcasecmp(e.path().filename().c_str(), "gui") == 0)
+            ++guiFolders;
     EXPECT_EQ(guiFolders, 1);
     EXPECT_EQ(plat::ResolvePath("Textures/gui/loading.png"), "Textures/GUI/loading.png");
 }
@@ -218,9 +229,10 @@ TEST_F(InGameFolder, SheetCellsAreFilledAndKeepAMargin) {
     for (const Tex& t : Textures()) {
         std::string p = t.path;
         // Every world sheet of more than one frame; interface atlases and bars fill their cells.
-        bool sheet = t.cols * t.rows > 1 && p.find("GUI") == std::string::npos && p.find("gui") == std::string::npos &&
-                     p.find("Life") == std::string::npos;
-        if (!sheet) continue;
+        bool sheet = t.cols * t.rows > 1 && p.find("GUI") == std::string::npos &&
+                     p.find("gui") == std::string::npos && p.find("Life") == std::string::npos;
+        if (!sheet)
+            continue;
         SCOPED_TRACE(p);
         Decoded img;
         ASSERT_TRUE(Decode(p, img));
@@ -233,9 +245,11 @@ TEST_F(InGameFolder, SheetCellsAreFilledAndKeepAMargin) {
                 for (int y = y0; y <= y1; ++y)
                     for (int x = x0; x <= x1; ++x) {
                         uint8_t a = img.At(x, y)[3];
-                        if (a > 128) ++solid;
+                        if (a > 128)
+                            ++solid;
                         bool border = x == x0 || x == x1 || y == y0 || y == y1;
-                        if (border && a > 24) ++edge;
+                        if (border && a > 24)
+                            ++edge;
                     }
                 EXPECT_GT(solid, int(cw * ch * 0.04)) << "frame " << r * t.cols + c;
                 EXPECT_EQ(edge, 0) << "frame " << r * t.cols + c;
@@ -249,7 +263,8 @@ double EdgeDiff(const Decoded& img, bool horizontal) {
     for (int i = 0; i < n; ++i) {
         const uint8_t* a = horizontal ? img.At(0, i) : img.At(i, 0);
         const uint8_t* b = horizontal ? img.At(img.w - 1, i) : img.At(i, img.h - 1);
-        for (int k = 0; k < 3; ++k) wrap += std::abs(int(a[k]) - int(b[k]));
+        for (int k = 0; k < 3; ++k)
+            wrap += std::abs(int(a[k]) - int(b[k]));
     }
     return wrap / n;
 }
@@ -259,7 +274,8 @@ double NeighbourDiff(const Decoded& img) {
     int n = 0;
     for (int y = 0; y < img.h; y += 3)
         for (int x = 0; x + 1 < img.w; x += 3) {
-            for (int k = 0; k < 3; ++k) s += std::abs(int(img.At(x, y)[k]) - int(img.At(x + 1, y)[k]));
+            for (int k = 0; k < 3; ++k)
+                s += std::abs(int(img.At(x, y)[k]) - int(img.At(x + 1, y)[k]));
             ++n;
         }
     return s / n;
@@ -269,9 +285,11 @@ TEST_F(InGameFolder, FloorAndWaterTileSeamlesslyAndTheFloorIsOpaque) {
     Decoded floor;
     ASSERT_TRUE(Decode("Textures/sandy_ocean_floor.tga", floor));
     for (int y = 0; y < floor.h; ++y)
-        for (int x = 0; x < floor.w; ++x) ASSERT_EQ(floor.At(x, y)[3], 255);
+        for (int x = 0; x < floor.w; ++x)
+            ASSERT_EQ(floor.At(x, y)[3], 255);
     std::vector<Decoded> water(32);
-    for (int i = 0; i < 32; ++i) ASSERT_TRUE(Decode("Textures/water_" + std::to_string(i + 1) + ".jpg", water[i]));
+    for (int i = 0; i < 32; ++i)
+        ASSERT_TRUE(Decode("Textures/water_" + std::to_string(i + 1) + ".jpg", water[i]));
     std::vector<const Decoded*> tiles = {&floor, &water[0], &water[17]};
     for (const Decoded* d : tiles) {
         double nb = NeighbourDiff(*d);
@@ -281,7 +299,8 @@ TEST_F(InGameFolder, FloorAndWaterTileSeamlesslyAndTheFloorIsOpaque) {
     // The 32 frames loop in time: the jump from the last frame to the first is an ordinary step.
     auto frameDiff = [](const Decoded& a, const Decoded& b) {
         double s = 0;
-        for (size_t i = 0; i < a.px.size(); i += 4) s += std::abs(int(a.px[i]) - int(b.px[i]));
+        for (size_t i = 0; i < a.px.size(); i += 4)
+            s += std::abs(int(a.px[i]) - int(b.px[i]));
         return s / (a.px.size() / 4);
     };
     double step = frameDiff(water[10], water[11]);
@@ -294,7 +313,9 @@ uint32_t U32(const std::string& s, size_t at) {
     return uint32_t(uint8_t(s[at])) | uint32_t(uint8_t(s[at + 1])) << 8 | uint32_t(uint8_t(s[at + 2])) << 16 |
            uint32_t(uint8_t(s[at + 3])) << 24;
 }
-uint16_t U16(const std::string& s, size_t at) { return uint16_t(uint8_t(s[at]) | uint8_t(s[at + 1]) << 8); }
+uint16_t U16(const std::string& s, size_t at) {
+    return uint16_t(uint8_t(s[at]) | uint8_t(s[at + 1]) << 8);
+}
 
 struct Pcm {
     int channels = 0, rate = 0, bits = 0, format = 0;
@@ -303,14 +324,16 @@ struct Pcm {
 
 bool ReadWav(const std::string& gamePath, Pcm& pcm) {
     std::string b;
-    if (!plat::ReadWholeFile(gamePath, b) || b.size() < 12 || b.compare(0, 4, "RIFF") || b.compare(8, 4, "WAVE"))
+    if (!plat::ReadWholeFile(gamePath, b) || b.size() < 12 || b.compare(0, 4, "RIFF") ||
+        b.compare(8, 4, "WAVE"))
         return false;
     size_t at = 12;
     bool fmt = false;
     while (at + 8 <= b.size()) {
         std::string id = b.substr(at, 4);
         uint32_t size = U32(b, at + 4);
-        if (at + 8 + size > b.size()) return false;
+        if (at + 8 + size > b.size())
+            return false;
         if (id == "fmt ") {
             pcm.format = U16(b, at + 8);
             pcm.channels = U16(b, at + 10);
@@ -328,30 +351,78 @@ bool ReadWav(const std::string& gamePath, Pcm& pcm) {
 
 // The 72 sound ids in order.
 const char* const kSounds[72] = {
-    "SFX/GUI/BUTTON/SFX_BUTTON_OVER.wav", "SFX/GUI/BUTTON/SFX_BUTTON_PRESS.wav", "SFX/GUI/SFX_VICTORY1.wav",
-    "SFX/GUI/SFX_VICTORY1.wav", "SFX/GUI/SFX_VICTORY2.wav", "SFX/GUI/SFX_VICTORY3.wav",
-    "SFX/GUI/BUTTON/SFX_BUTTON_PRESS.wav", "SFX/GUI/BUTTON/SFX_BUTTON_PRESS.wav", "SFX/GAME/FISH/SFX_EAT_FISH1.wav",
-    "SFX/GAME/FISH/SFX_EAT_FISH2.wav", "SFX/GAME/FISH/SFX_EAT_FISH3.wav", "SFX/GAME/FISH/SFX_COMBO1.wav",
-    "SFX/GAME/FISH/SFX_COMBO2.wav", "SFX/GAME/FISH/SFX_COMBO3.wav", "SFX/GAME/WATER/SFX_GLIDEWATER_LOOP.wav",
-    "SFX/GAME/WATER/SFX_SPLASH.wav", "SFX/GAME/WATER/SFX_BLOWBUBBLES_LOOP.wav", "SFX/GAME/WATER/SFX_BUBBLEPOP_LOOP.wav",
-    "SFX/GAME/WATER/SFX_ROCKWATER.wav", "SFX/GAME/WATER/SFX_AMBIENT_WATER_LOOP.wav", "SFX/GAME/WATER/SFX_STEAMHISS.wav",
-    "SFX/GAME/PICKUP/SFX_CHATBUBBLE.wav", "SFX/GAME/PICKUP/SFX_TREASURE.wav", "SFX/GAME/PICKUP/SFX_POWERUP.wav",
-    "SFX/GAME/CREATURE/SFX_PENGUIN1.wav", "SFX/GAME/CREATURE/SFX_PENGUIN2.wav", "SFX/GAME/CREATURE/SFX_PENGUIN3.wav",
-    "SFX/GAME/CREATURE/SFX_PENGUIN4.wav", "SFX/GAME/CREATURE/SFX_PENGUIN5.wav", "SFX/GAME/CREATURE/SFX_MANTA.wav",
-    "SFX/GAME/CREATURE/SFX_TURTLE1.wav", "SFX/GAME/CREATURE/SFX_TURTLE2.wav", "SFX/GAME/CREATURE/SFX_LOBSTER1.wav",
-    "SFX/GAME/CREATURE/SFX_LOBSTER2.wav", "SFX/GAME/CREATURE/SFX_LOBSTER3.wav", "SFX/GAME/CREATURE/SFX_WHALE.wav",
-    "SFX/GAME/CREATURE/SFX_JELLY1.wav", "SFX/GAME/CREATURE/SFX_JELLY2.wav", "SFX/GAME/CREATURE/SFX_SQUID1.wav",
-    "SFX/GAME/CREATURE/SFX_SQUID2.wav", "SFX/GAME/CREATURE/SFX_BEAR1.wav", "SFX/GAME/CREATURE/SFX_BEAR2.wav",
-    "SFX/GAME/CREATURE/SFX_BEAR3.wav", "SFX/GAME/CREATURE/SFX_CLAM_SHUT.wav", "SFX/GAME/CREATURE/SFX_CLAM_OPEN.wav",
-    "SFX/GAME/CREATURE/SFX_EEL1.wav", "SFX/GAME/CREATURE/SFX_EEL2.wav", "SFX/GAME/CREATURE/SFX_DOLPHIN1.wav",
-    "SFX/GAME/CREATURE/SFX_DOLPHIN2.wav", "SFX/GAME/CREATURE/SFX_DOLPHIN3.wav", "SFX/GAME/CREATURE/SFX_DOLPHIN4.wav",
-    "SFX/GAME/CREATURE/SFX_DOLPHIN5.wav", "SFX/GAME/WEAPON/SFX_ICE_FLESH.wav", "SFX/GAME/WEAPON/SFX_ICE_ROCK.wav",
-    "SFX/GAME/WEAPON/SFX_FIRE_FLESH.wav", "SFX/GAME/WEAPON/SFX_FIRE_ROCK.wav", "SFX/GAME/WEAPON/SFX_ICE_FORM.wav",
-    "SFX/GAME/WEAPON/SFX_FIRE_BREATH.wav", "SFX/GAME/WEAPON/SFX_ICE_BREATH.wav", "SFX/GAME/WEAPON/SFX_ELECTRIC1.wav",
-    "SFX/GAME/WEAPON/SFX_ELECTRIC2.wav", "SFX/GAME/WEAPON/SFX_ELECTRIC3.wav", "SFX/GAME/WEAPON/SFX_EXPLOSION1.wav",
-    "SFX/GAME/WEAPON/SFX_EXPLOSION2.wav", "SFX/GAME/WEAPON/SFX_EXPLOSION3.wav", "SFX/GAME/WEAPON/SFX_EXPLOSION4.wav",
-    "SFX/GAME/WEAPON/SFX_MAGIC_EXPLOSION.wav", "SFX/GAME/WEAPON/SFX_GUIOLOTINE.wav", "SFX/GAME/WEAPON/SFX_NOSE_BUTT.wav",
-    "SFX/GAME/WEAPON/SFX_ROCKS.wav", "SFX/GAME/WEAPON/SFX_WATER_WHOOSH.wav", "SFX/GAME/WEAPON/SFX_ICICLE_R.wav",
+    "SFX/GUI/BUTTON/SFX_BUTTON_OVER.wav",
+    "SFX/GUI/BUTTON/SFX_BUTTON_PRESS.wav",
+    "SFX/GUI/SFX_VICTORY1.wav",
+    "SFX/GUI/SFX_VICTORY1.wav",
+    "SFX/GUI/SFX_VICTORY2.wav",
+    "SFX/GUI/SFX_VICTORY3.wav",
+    "SFX/GUI/BUTTON/SFX_BUTTON_PRESS.wav",
+    "SFX/GUI/BUTTON/SFX_BUTTON_PRESS.wav",
+    "SFX/GAME/FISH/SFX_EAT_FISH1.wav",
+    "SFX/GAME/FISH/SFX_EAT_FISH2.wav",
+    "SFX/GAME/FISH/SFX_EAT_FISH3.wav",
+    "SFX/GAME/FISH/SFX_COMBO1.wav",
+    "SFX/GAME/FISH/SFX_COMBO2.wav",
+    "SFX/GAME/FISH/SFX_COMBO3.wav",
+    "SFX/GAME/WATER/SFX_GLIDEWATER_LOOP.wav",
+    "SFX/GAME/WATER/SFX_SPLASH.wav",
+    "SFX/GAME/WATER/SFX_BLOWBUBBLES_LOOP.wav",
+    "SFX/GAME/WATER/SFX_BUBBLEPOP_LOOP.wav",
+    "SFX/GAME/WATER/SFX_ROCKWATER.wav",
+    "SFX/GAME/WATER/SFX_AMBIENT_WATER_LOOP.wav",
+    "SFX/GAME/WATER/SFX_STEAMHISS.wav",
+    "SFX/GAME/PICKUP/SFX_CHATBUBBLE.wav",
+    "SFX/GAME/PICKUP/SFX_TREASURE.wav",
+    "SFX/GAME/PICKUP/SFX_POWERUP.wav",
+    "SFX/GAME/CREATURE/SFX_PENGUIN1.wav",
+    "SFX/GAME/CREATURE/SFX_PENGUIN2.wav",
+    "SFX/GAME/CREATURE/SFX_PENGUIN3.wav",
+    "SFX/GAME/CREATURE/SFX_PENGUIN4.wav",
+    "SFX/GAME/CREATURE/SFX_PENGUIN5.wav",
+    "SFX/GAME/CREATURE/SFX_MANTA.wav",
+    "SFX/GAME/CREATURE/SFX_TURTLE1.wav",
+    "SFX/GAME/CREATURE/SFX_TURTLE2.wav",
+    "SFX/GAME/CREATURE/SFX_LOBSTER1.wav",
+    "SFX/GAME/CREATURE/SFX_LOBSTER2.wav",
+    "SFX/GAME/CREATURE/SFX_LOBSTER3.wav",
+    "SFX/GAME/CREATURE/SFX_WHALE.wav",
+    "SFX/GAME/CREATURE/SFX_JELLY1.wav",
+    "SFX/GAME/CREATURE/SFX_JELLY2.wav",
+    "SFX/GAME/CREATURE/SFX_SQUID1.wav",
+    "SFX/GAME/CREATURE/SFX_SQUID2.wav",
+    "SFX/GAME/CREATURE/SFX_BEAR1.wav",
+    "SFX/GAME/CREATURE/SFX_BEAR2.wav",
+    "SFX/GAME/CREATURE/SFX_BEAR3.wav",
+    "SFX/GAME/CREATURE/SFX_CLAM_SHUT.wav",
+    "SFX/GAME/CREATURE/SFX_CLAM_OPEN.wav",
+    "SFX/GAME/CREATURE/SFX_EEL1.wav",
+    "SFX/GAME/CREATURE/SFX_EEL2.wav",
+    "SFX/GAME/CREATURE/SFX_DOLPHIN1.wav",
+    "SFX/GAME/CREATURE/SFX_DOLPHIN2.wav",
+    "SFX/GAME/CREATURE/SFX_DOLPHIN3.wav",
+    "SFX/GAME/CREATURE/SFX_DOLPHIN4.wav",
+    "SFX/GAME/CREATURE/SFX_DOLPHIN5.wav",
+    "SFX/GAME/WEAPON/SFX_ICE_FLESH.wav",
+    "SFX/GAME/WEAPON/SFX_ICE_ROCK.wav",
+    "SFX/GAME/WEAPON/SFX_FIRE_FLESH.wav",
+    "SFX/GAME/WEAPON/SFX_FIRE_ROCK.wav",
+    "SFX/GAME/WEAPON/SFX_ICE_FORM.wav",
+    "SFX/GAME/WEAPON/SFX_FIRE_BREATH.wav",
+    "SFX/GAME/WEAPON/SFX_ICE_BREATH.wav",
+    "SFX/GAME/WEAPON/SFX_ELECTRIC1.wav",
+    "SFX/GAME/WEAPON/SFX_ELECTRIC2.wav",
+    "SFX/GAME/WEAPON/SFX_ELECTRIC3.wav",
+    "SFX/GAME/WEAPON/SFX_EXPLOSION1.wav",
+    "SFX/GAME/WEAPON/SFX_EXPLOSION2.wav",
+    "SFX/GAME/WEAPON/SFX_EXPLOSION3.wav",
+    "SFX/GAME/WEAPON/SFX_EXPLOSION4.wav",
+    "SFX/GAME/WEAPON/SFX_MAGIC_EXPLOSION.wav",
+    "SFX/GAME/WEAPON/SFX_GUIOLOTINE.wav",
+    "SFX/GAME/WEAPON/SFX_NOSE_BUTT.wav",
+    "SFX/GAME/WEAPON/SFX_ROCKS.wav",
+    "SFX/GAME/WEAPON/SFX_WATER_WHOOSH.wav",
+    "SFX/GAME/WEAPON/SFX_ICICLE_R.wav",
 };
 
 TEST_F(InGameFolder, EverySoundIdIsAMono16BitWaveThatIsHeard) {
@@ -367,7 +438,8 @@ TEST_F(InGameFolder, EverySoundIdIsAMono16BitWaveThatIsHeard) {
         EXPECT_GT(secs, 0.03);
         EXPECT_LT(secs, 3.0);
         int peak = 0;
-        for (int16_t s : pcm.samples) peak = std::max(peak, std::abs(int(s)));
+        for (int16_t s : pcm.samples)
+            peak = std::max(peak, std::abs(int(s)));
         EXPECT_GT(peak, 32767 / 20) << "silent";  // louder than -26 dBFS
         EXPECT_LT(peak, 32767) << "clipped";
         // No click at either end.
@@ -379,8 +451,10 @@ TEST_F(InGameFolder, EverySoundIdIsAMono16BitWaveThatIsHeard) {
 // The game's audio layer loads every sample and every track (dummy audio device).
 TEST_F(InGameFolder, TheGamesAudioLayerLoadsEverySoundAndTrack) {
     plat::audio::UseMixer(nullptr);
-    if (!plat::audio::Init(-1, 44100)) GTEST_SKIP() << "no audio device, not even the dummy one";
-    for (int id = 0; id < 72; ++id) EXPECT_NE(plat::audio::SampleLoad(kSounds[id], 3, true), 0u) << kSounds[id];
+    if (!plat::audio::Init(-1, 44100))
+        GTEST_SKIP() << "no audio device, not even the dummy one";
+    for (int id = 0; id < 72; ++id)
+        EXPECT_NE(plat::audio::SampleLoad(kSounds[id], 3, true), 0u) << kSounds[id];
     for (const char* p : {"Music\\track1_low.ogg", "Music\\track2_low.ogg", "Music\\track3_low.ogg"})
         EXPECT_NE(plat::audio::StreamCreateFile(p), 0u) << p;
     plat::audio::Free();
@@ -419,8 +493,10 @@ TEST_F(InGameFolder, MusicTracksAreLongStereoVorbisThatEndQuietly) {
                 float** pcm = nullptr;
                 int section = 0;
                 long n = ov_read_float(&vf, &pcm, int(std::min(want, 4096L)), &section);
-                if (n <= 0) break;
-                for (long i = 0; i < n; ++i) peak = std::max({peak, std::fabs(pcm[0][i]), std::fabs(pcm[1][i])});
+                if (n <= 0)
+                    break;
+                for (long i = 0; i < n; ++i)
+                    peak = std::max({peak, std::fabs(pcm[0][i]), std::fabs(pcm[1][i])});
                 want -= n;
             }
             return peak;
@@ -453,7 +529,7 @@ TEST_F(InGameFolder, CursorsAreAnimatedIconListsWithTheirHotspots) {
         uint32_t frames = U32(b, 24);
         EXPECT_GE(frames, 1u);
         EXPECT_LE(frames, 8u);
-        EXPECT_EQ(U32(b, 28), frames);  // steps
+        EXPECT_EQ(U32(b, 28), frames);   // steps
         EXPECT_GT(U32(b, 48), 0u);       // display rate
         EXPECT_EQ(U32(b, 52) & 1u, 1u);  // frames are icons
         size_t at = 56;
@@ -505,7 +581,8 @@ TEST_F(InGameFolder, TheGamesCursorReaderTakesEveryFrame) {
             EXPECT_EQ(f.hotX, c.hx);
             EXPECT_EQ(f.hotY, c.hy);
             int opaque = 0;
-            for (uint32_t px : f.argb) opaque += (px >> 24) > 128;
+            for (uint32_t px : f.argb)
+                opaque += (px >> 24) > 128;
             EXPECT_GT(opaque, 40);
         }
     }
@@ -533,12 +610,13 @@ TEST(AssetGenerator, IsDeterministic) {
     const char* game = BRINE_ASSETS_GAME_DIR;
     fs::path tmp = fs::temp_directory_path() / ("brine_assetgen_" + std::to_string(::getpid()));
     fs::remove_all(tmp);
-    std::string cmd = std::string("\"") + BRINE_ASSETGEN + "\" \"" + tmp.string() + "\" \"" + (tmp / "sheets").string() +
-                      "\" effects sounds charms cursors > /dev/null";
+    std::string cmd = std::string("\"") + BRINE_ASSETGEN + "\" \"" + tmp.string() + "\" \"" +
+                      (tmp / "sheets").string() + "\" effects sounds charms cursors > /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     int compared = 0;
     for (auto& e : fs::recursive_directory_iterator(tmp)) {
-        if (!e.is_regular_file() || e.path().string().find("/sheets/") != std::string::npos) continue;
+        if (!e.is_regular_file() || e.path().string().find("/sheets/") != std::string::npos)
+            continue;
         fs::path rel = fs::relative(e.path(), tmp);
         std::string a, b;
         ASSERT_TRUE(plat::ReadWholeFile(e.path().string(), a));

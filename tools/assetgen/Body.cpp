@@ -3,8 +3,10 @@
 namespace gen {
 
 double WidthAt(const Profile& prof, double t) {
-    if (prof.empty()) return 0;
-    if (t <= prof.front().first) return prof.front().second;
+    if (prof.empty())
+        return 0;
+    if (t <= prof.front().first)
+        return prof.front().second;
     for (size_t i = 1; i < prof.size(); ++i)
         if (t <= prof[i].first) {
             double a = prof[i - 1].first, b = prof[i].first;

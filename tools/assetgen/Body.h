@@ -50,6 +50,8 @@ void BodyPath(cairo_t* cr, const Spine& sp, const Profile& prof, double scale = 
 void AtSpine(cairo_t* cr, const Spine& sp, double t, double u = 0);
 
 // Triangle wave 0 -> 1 -> 0 for smooth back-and-forth details, and a smooth step.
-inline double Ease(double x) { return x <= 0 ? 0 : x >= 1 ? 1 : x * x * (3 - 2 * x); }
+inline double Ease(double x) {
+    return x <= 0 ? 0 : x >= 1 ? 1 : x * x * (3 - 2 * x);
+}
 
 }  // namespace gen

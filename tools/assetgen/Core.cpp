@@ -71,23 +71,28 @@ Image Canvas::Take(bool opaque) {
             o[3] = opaque ? 255 : uint8_t(a);
         }
     }
-    if (opaque) return img;
+    if (opaque)
+        return img;
     // Colour bleed: a few passes spread colour into fully transparent texels.
     std::vector<uint8_t> known(size_t(w) * h);
-    for (size_t i = 0; i < known.size(); ++i) known[i] = img.px[i * 4 + 3] > 0;
+    for (size_t i = 0; i < known.size(); ++i)
+        known[i] = img.px[i * 4 + 3] > 0;
     for (int pass = 0; pass < 4; ++pass) {
         std::vector<uint8_t> next = known;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 size_t i = size_t(y) * w + x;
-                if (known[i]) continue;
+                if (known[i])
+                    continue;
                 int sr = 0, sg = 0, sb = 0, n = 0;
                 for (int dy = -1; dy <= 1; ++dy)
                     for (int dx = -1; dx <= 1; ++dx) {
                         int xx = x + dx, yy = y + dy;
-                        if (xx < 0 || yy < 0 || xx >= w || yy >= h) continue;
+                        if (xx < 0 || yy < 0 || xx >= w || yy >= h)
+                            continue;
                         size_t j = size_t(yy) * w + xx;
-                        if (!known[j]) continue;
+                        if (!known[j])
+                            continue;
                         sr += img.px[j * 4];
                         sg += img.px[j * 4 + 1];
                         sb += img.px[j * 4 + 2];
@@ -119,7 +124,8 @@ void Canvas::Put(const Image& img) {
     cairo_surface_mark_dirty(surface);
 }
 
-void DrawGrid(Canvas& cv, int cols, int rows, double dw, double dh, const std::function<void(cairo_t*, int)>& fn) {
+void DrawGrid(Canvas& cv, int cols, int rows, double dw, double dh,
+              const std::function<void(cairo_t*, int)>& fn) {
     double cw = double(cv.w) / cols, ch = double(cv.h) / rows;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {
@@ -135,7 +141,8 @@ void DrawGrid(Canvas& cv, int cols, int rows, double dw, double dh, const std::f
 
 // ---- random ---------------------------------------------------------------------------------
 Rng::Rng(const std::string& name) : s(1469598103934665603ull) {
-    for (unsigned char c : name) s = (s ^ c) * 1099511628211ull;
+    for (unsigned char c : name)
+        s = (s ^ c) * 1099511628211ull;
 }
 
 uint64_t Rng::Next() {
@@ -153,7 +160,8 @@ static void CatmullSegment(cairo_t* cr, P p0, P p1, P p2, P p3) {
 
 void SmoothClosed(cairo_t* cr, const std::vector<P>& pts) {
     size_t n = pts.size();
-    if (n < 3) return;
+    if (n < 3)
+        return;
     cairo_move_to(cr, pts[0].x, pts[0].y);
     for (size_t i = 0; i < n; ++i)
         CatmullSegment(cr, pts[(i + n - 1) % n], pts[i], pts[(i + 1) % n], pts[(i + 2) % n]);
@@ -162,7 +170,8 @@ void SmoothClosed(cairo_t* cr, const std::vector<P>& pts) {
 
 void SmoothOpen(cairo_t* cr, const std::vector<P>& pts) {
     size_t n = pts.size();
-    if (n < 2) return;
+    if (n < 2)
+        return;
     cairo_move_to(cr, pts[0].x, pts[0].y);
     for (size_t i = 0; i + 1 < n; ++i)
         CatmullSegment(cr, pts[i ? i - 1 : 0], pts[i], pts[i + 1], pts[std::min(n - 1, i + 2)]);
@@ -179,7 +188,8 @@ void Polygon(cairo_t* cr, const std::vector<P>& pts) {
 }
 
 void Ellipse(cairo_t* cr, double x, double y, double rx, double ry) {
-    if (rx <= 0 || ry <= 0) return;
+    if (rx <= 0 || ry <= 0)
+        return;
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_scale(cr, rx, ry);
@@ -199,7 +209,9 @@ void RoundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
     cairo_close_path(cr);
 }
 
-static void SetColor(cairo_t* cr, Color c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+static void SetColor(cairo_t* cr, Color c) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+}
 
 void Shaded(cairo_t* cr, Color c, double outline, double light, double dark) {
     double x0, y0, x1, y1;
@@ -236,7 +248,8 @@ void Outline(cairo_t* cr, Color c, double width) {
 }
 
 void Highlight(cairo_t* cr, double x, double y, double rx, double ry, double alpha) {
-    if (rx <= 0 || ry <= 0) return;
+    if (rx <= 0 || ry <= 0)
+        return;
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_scale(cr, rx, ry);
@@ -251,7 +264,8 @@ void Highlight(cairo_t* cr, double x, double y, double rx, double ry, double alp
 }
 
 void Glow(cairo_t* cr, double x, double y, double r, Color c, double alpha) {
-    if (r <= 0) return;
+    if (r <= 0)
+        return;
     cairo_pattern_t* pat = cairo_pattern_create_radial(x, y, 0, x, y, r);
     cairo_pattern_add_color_stop_rgba(pat, 0, c.r, c.g, c.b, alpha);
     cairo_pattern_add_color_stop_rgba(pat, 0.35, c.r, c.g, c.b, alpha * 0.55);
@@ -265,7 +279,8 @@ void Glow(cairo_t* cr, double x, double y, double r, Color c, double alpha) {
 void Label(cairo_t* cr, const std::string& text, double cx, double cy, double size, Color c, bool bold,
            const char* face) {
     cairo_save(cr);
-    cairo_select_font_face(cr, face, CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_select_font_face(cr, face, CAIRO_FONT_SLANT_NORMAL,
+                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, size);
     cairo_text_extents_t ext;
     cairo_text_extents(cr, text.c_str(), &ext);
@@ -280,8 +295,8 @@ static void AppendToString(void* ctx, void* data, int size) {
     static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), size_t(size));
 }
 
-static Image Thumbnail(const Image& img, double x0, double y0, double cw, double ch, double dispW, double dispH,
-                       int box) {
+static Image Thumbnail(const Image& img, double x0, double y0, double cw, double ch, double dispW,
+                       double dispH, int box) {
     double s = box / std::max(dispW, dispH);
     int tw = std::max(1, int(dispW * s)), th = std::max(1, int(dispH * s));
     Image t;
@@ -333,16 +348,18 @@ void Output::WriteBytes(const std::string& rel, const std::string& bytes) {
         std::ifstream in(p, std::ios::binary);
         if (in) {
             std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            if (old == bytes) return;
+            if (old == bytes)
+                return;
         }
     }
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), std::streamsize(bytes.size()));
-    if (!out) Fail("cannot write " + p.string());
+    if (!out)
+        Fail("cannot write " + p.string());
 }
 
-void Output::WriteImage(const std::string& rel, const Image& img, Fmt fmt, const std::string& family, int cols,
-                        int rows, bool squareCells) {
+void Output::WriteImage(const std::string& rel, const Image& img, Fmt fmt, const std::string& family,
+                        int cols, int rows, bool squareCells) {
     std::string bytes;
     int ok = 0;
     if (fmt == Fmt::Png) {
@@ -352,7 +369,8 @@ void Output::WriteImage(const std::string& rel, const Image& img, Fmt fmt, const
     } else {
         std::vector<uint8_t> rgb(size_t(img.w) * img.h * 3);
         for (size_t i = 0; i < size_t(img.w) * img.h; ++i)
-            for (int k = 0; k < 3; ++k) rgb[i * 3 + k] = img.px[i * 4 + k];
+            for (int k = 0; k < 3; ++k)
+                rgb[i * 3 + k] = img.px[i * 4 + k];
         ok = stbi_write_jpg_to_func(AppendToString, &bytes, img.w, img.h, 3, rgb.data(), 92);
     }
     if (!ok) {
@@ -360,11 +378,12 @@ void Output::WriteImage(const std::string& rel, const Image& img, Fmt fmt, const
         return;
     }
     WriteBytes(rel, bytes);
-    if (!family.empty()) AddToSheet(family, rel, img, cols, rows, squareCells);
+    if (!family.empty())
+        AddToSheet(family, rel, img, cols, rows, squareCells);
 }
 
-void Output::AddToSheet(const std::string& family, const std::string& rel, const Image& img, int cols, int rows,
-                        bool squareCells) {
+void Output::AddToSheet(const std::string& family, const std::string& rel, const Image& img, int cols,
+                        int rows, bool squareCells) {
     double cw = double(img.w) / cols, ch = double(img.h) / rows;
     double dispH = squareCells ? cw : ch;
     int box = (cols * rows > 64) ? 64 : 96;
@@ -378,12 +397,14 @@ void Output::AddToSheet(const std::string& family, const std::string& rel, const
             mine.emplace_back(family, std::move(f));
         }
     std::lock_guard<std::mutex> g(lock);
-    for (auto& m : mine) frames.push_back(std::move(m));
+    for (auto& m : mine)
+        frames.push_back(std::move(m));
 }
 
 void Output::WriteContactSheets() {
     std::map<std::string, std::vector<const SheetFrame*>> byFamily;
-    for (auto& f : frames) byFamily[f.first].push_back(&f.second);
+    for (auto& f : frames)
+        byFamily[f.first].push_back(&f.second);
     std::error_code ec;
     fs::create_directories(sheetRoot, ec);
     for (auto& [family, list] : byFamily) {
@@ -412,7 +433,8 @@ void Output::WriteContactSheets() {
                 for (int x = 0; x < f.thumb.w; ++x) {
                     const uint8_t* p = &f.thumb.px[(size_t(y) * f.thumb.w + x) * 4];
                     uint32_t a = p[3];
-                    uint32_t v = (a << 24) | ((p[0] * a / 255) << 16) | ((p[1] * a / 255) << 8) | (p[2] * a / 255);
+                    uint32_t v =
+                        (a << 24) | ((p[0] * a / 255) << 16) | ((p[1] * a / 255) << 8) | (p[2] * a / 255);
                     reinterpret_cast<uint32_t*>(d + size_t(y) * stride)[x] = v;
                 }
             cairo_surface_mark_dirty(s);
@@ -425,7 +447,8 @@ void Output::WriteContactSheets() {
             cairo_restore(cr);
             cairo_surface_destroy(s);
             std::string name = f.file.substr(f.file.find_last_of('/') + 1);
-            Label(cr, name + " #" + std::to_string(f.frame), cx + cell / 2.0, cy + cell + 8, 9, pal::Text, false);
+            Label(cr, name + " #" + std::to_string(f.frame), cx + cell / 2.0, cy + cell + 8, 9, pal::Text,
+                  false);
         }
         Image img = cv.Take(true);
         std::string bytes;

@@ -32,7 +32,8 @@ inline const Color Navy = Rgb(0x0b2545), DeepTeal = Rgb(0x13505b), Teal = Rgb(0x
 inline const Color Coral = Rgb(0xf0615a), Orange = Rgb(0xf59331), Lava = Rgb(0xffc93c), Ember = Rgb(0xc7361f),
                    Magma = Rgb(0x8a1c12);
 // cold, ice
-inline const Color Ice = Rgb(0x9ee7f5), PaleIce = Rgb(0xd9f7fc), Frost = Rgb(0x5cc6e8), DeepIce = Rgb(0x2b84b8);
+inline const Color Ice = Rgb(0x9ee7f5), PaleIce = Rgb(0xd9f7fc), Frost = Rgb(0x5cc6e8),
+                   DeepIce = Rgb(0x2b84b8);
 // friends, pickups
 inline const Color Gold = Rgb(0xf2c14e), Pearl = Rgb(0xf3efe6), Mint = Rgb(0x8fd694), Leaf = Rgb(0x4f9d55);
 // interface
@@ -41,8 +42,8 @@ inline const Color Slate = Rgb(0x1d2b3a), SlateLight = Rgb(0x34495e), Border = R
 // creatures and scenery
 inline const Color DolphinBack = Rgb(0x5b7fa6), DolphinBelly = Rgb(0xc5d8e8), Ink = Rgb(0x1b2230),
                    Snow = Rgb(0xf4f1e8), Sand = Rgb(0xd9c28f), Stone = Rgb(0x8c8577), Wood = Rgb(0x8b5a2b),
-                   Iron = Rgb(0x5c6670), Pink = Rgb(0xef8fb8), Violet = Rgb(0x9b6bd6), Electric = Rgb(0x7fd8ff),
-                   Shell = Rgb(0x6f8f3a), Sandstone = Rgb(0xd3b27a);
+                   Iron = Rgb(0x5c6670), Pink = Rgb(0xef8fb8), Violet = Rgb(0x9b6bd6),
+                   Electric = Rgb(0x7fd8ff), Shell = Rgb(0x6f8f3a), Sandstone = Rgb(0xd3b27a);
 }  // namespace pal
 
 // ---- images ---------------------------------------------------------------------------------
@@ -54,7 +55,7 @@ struct Image {
 
 // A cairo ARGB32 surface to draw on.
 class Canvas {
-public:
+  public:
     Canvas(int w, int h);
     ~Canvas();
     Canvas(const Canvas&) = delete;
@@ -67,7 +68,7 @@ public:
     // Replaces the whole surface with an image (for art computed per texel).
     void Put(const Image& img);
 
-private:
+  private:
     cairo_surface_t* surface;
 };
 
@@ -78,7 +79,7 @@ void DrawGrid(Canvas& cv, int cols, int rows, double dw, double dh,
 
 // ---- deterministic random numbers -----------------------------------------------------------
 class Rng {
-public:
+  public:
     explicit Rng(uint64_t seed) : s(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {}
     explicit Rng(const std::string& name);
     uint64_t Next();
@@ -86,7 +87,7 @@ public:
     double Range(double a, double b) { return a + (b - a) * Uniform(); }
     int Int(int a, int b) { return a + int(Next() % uint64_t(b - a + 1)); }
 
-private:
+  private:
     uint64_t s;
 };
 
@@ -110,8 +111,8 @@ void Highlight(cairo_t* cr, double x, double y, double rx, double ry, double alp
 // A radial glow whose alpha carries the shape (looks right drawn normally and additively).
 void Glow(cairo_t* cr, double x, double y, double r, Color c, double alpha = 1.0);
 // Centred text in the toy font.
-void Label(cairo_t* cr, const std::string& text, double cx, double cy, double size, Color c,
-           bool bold = true, const char* face = "DejaVu Sans");
+void Label(cairo_t* cr, const std::string& text, double cx, double cy, double size, Color c, bool bold = true,
+           const char* face = "DejaVu Sans");
 
 // ---- output ---------------------------------------------------------------------------------
 enum class Fmt { Png, Tga, Jpg };
@@ -123,12 +124,13 @@ struct SheetFrame {
 };
 
 class Output {
-public:
-    Output(std::string root, std::string sheetRoot) : root(std::move(root)), sheetRoot(std::move(sheetRoot)) {}
+  public:
+    Output(std::string root, std::string sheetRoot)
+        : root(std::move(root)), sheetRoot(std::move(sheetRoot)) {}
     // Writes an image under the game folder and adds its frames to a family's contact sheet
     // (cols x rows grid; display aspect of a cell when squareCells).
-    void WriteImage(const std::string& rel, const Image& img, Fmt fmt, const std::string& family, int cols = 1,
-                    int rows = 1, bool squareCells = false);
+    void WriteImage(const std::string& rel, const Image& img, Fmt fmt, const std::string& family,
+                    int cols = 1, int rows = 1, bool squareCells = false);
     void WriteBytes(const std::string& rel, const std::string& bytes);
     // Adds an image's frames to a contact sheet only.
     void AddToSheet(const std::string& family, const std::string& name, const Image& img, int cols, int rows,
@@ -138,7 +140,7 @@ public:
     const std::string& SheetRoot() const { return sheetRoot; }
     int Failures() const { return failures; }
 
-private:
+  private:
     void Fail(const std::string& what);
     std::string root, sheetRoot;
     std::mutex lock;

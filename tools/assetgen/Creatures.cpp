@@ -10,7 +10,8 @@ namespace {
 
 // A fin or flipper: a leaf shape from the root at the origin along +y.
 void Leaf(cairo_t* cr, double len, double wid, double skew = 0) {
-    SmoothClosed(cr, {{0, 0}, {wid * 0.6 + skew, len * 0.35}, {skew * 1.5, len}, {-wid * 0.4 + skew, len * 0.45}});
+    SmoothClosed(
+        cr, {{0, 0}, {wid * 0.6 + skew, len * 0.35}, {skew * 1.5, len}, {-wid * 0.4 + skew, len * 0.45}});
 }
 
 void Eye(cairo_t* cr, double x, double y, double r) {
@@ -32,9 +33,10 @@ void DrawDolphin(cairo_t* cr, const DolphinPose& p) {
     sp.yTail = 26;
     sp.yHead = 117;
     sp.bend = p.bend * 13;
-    const Profile body = {{0, 3.5}, {0.12, 6}, {0.35, 13.5}, {0.55, 16.5}, {0.72, 15}, {0.84, 11}, {0.88, 6.5},
-                          {0.93, 3.6}, {1.0, 2.4}};
-    if (p.flare > 0) Glow(cr, sp.At(0.6).x, sp.At(0.6).y, 50, pal::Electric, 0.55 * p.flare);
+    const Profile body = {{0, 3.5},   {0.12, 6},   {0.35, 13.5}, {0.55, 16.5}, {0.72, 15},
+                          {0.84, 11}, {0.88, 6.5}, {0.93, 3.6},  {1.0, 2.4}};
+    if (p.flare > 0)
+        Glow(cr, sp.At(0.6).x, sp.At(0.6).y, 50, pal::Electric, 0.55 * p.flare);
     // Flukes.
     cairo_save(cr);
     AtSpine(cr, sp, 0.02);
@@ -68,7 +70,8 @@ void DrawDolphin(cairo_t* cr, const DolphinPose& p) {
     BodyPath(cr, sp, body);
     Shaded(cr, pal::DolphinBelly, 2.2);
     Profile back = body;
-    for (auto& b : back) b.second *= 0.68;
+    for (auto& b : back)
+        b.second *= 0.68;
     back.back().second = 1.2;
     BodyPath(cr, sp, back);
     Shaded(cr, pal::DolphinBack, 0, 0.25, 0.25);
@@ -112,19 +115,25 @@ void DrawDolphin(cairo_t* cr, const DolphinPose& p) {
 
 DolphinPose DolphinFrame(int f) {
     DolphinPose p;
-    if (f >= 1 && f <= 7) p.bend = f / 7.0;
-    if (f >= 9 && f <= 15) p.bend = -(f - 8) / 7.0;
-    if (f >= 16 && f <= 23) p.flare = (f - 15) / 9.0;
-    if (f == 24) p.flare = 1;
-    if (f >= 25 && f <= 31) p.flare = 1 - (f - 24) / 8.0;
-    if (f >= 34 && f <= 62) p.mouth = std::sin(kPi * (f - 33) / 30.0);
+    if (f >= 1 && f <= 7)
+        p.bend = f / 7.0;
+    if (f >= 9 && f <= 15)
+        p.bend = -(f - 8) / 7.0;
+    if (f >= 16 && f <= 23)
+        p.flare = (f - 15) / 9.0;
+    if (f == 24)
+        p.flare = 1;
+    if (f >= 25 && f <= 31)
+        p.flare = 1 - (f - 24) / 8.0;
+    if (f >= 34 && f <= 62)
+        p.mouth = std::sin(kPi * (f - 33) / 30.0);
     return p;
 }
 
 // ---- penguin --------------------------------------------------------------------------------
 struct FlipperPose {
-    double flap = 0;    // 0 swept back .. 1 stroke reaches out
-    double lunge = 0;   // attack: head thrust and beak open
+    double flap = 0;   // 0 swept back .. 1 stroke reaches out
+    double lunge = 0;  // attack: head thrust and beak open
     double bend = 0;
 };
 
@@ -182,8 +191,10 @@ void DrawPenguin(cairo_t* cr, const FlipperPose& p) {
 
 FlipperPose PenguinFrame(int f) {
     FlipperPose p;
-    if (f >= 1 && f <= 10) p.flap = 0.25 * std::min(f, 7) / 7.0;
-    if (f >= 11 && f <= 28) p.flap = (f - 11) / 17.0;
+    if (f >= 1 && f <= 10)
+        p.flap = 0.25 * std::min(f, 7) / 7.0;
+    if (f >= 11 && f <= 28)
+        p.flap = (f - 11) / 17.0;
     if (f >= 29) {
         p.lunge = Ease((f - 29) / 10.0);
         p.flap = 0.3;
@@ -201,16 +212,11 @@ void DrawManta(cairo_t* cr, double stroke, double idle, double attack) {
     cairo_move_to(cr, c, 60);
     cairo_curve_to(cr, c + 2 * attack * 8, 40, c - attack * 10, 24, c + attack * 12, 10);
     Outline(cr, Rgb(0x243244), 2.4);
-    std::vector<P> wing = {{c, 46},
-                           {c + span * 0.55, 52 + 2 * stroke},
-                           {c + span, tipY},
-                           {c + span * 0.6, 78 + 3 * stroke},
-                           {c + 16, 92},
-                           {c, 96},
-                           {c - 16, 92},
-                           {c - span * 0.6, 78 + 3 * stroke},
-                           {c - span, tipY},
-                           {c - span * 0.55, 52 + 2 * stroke}};
+    std::vector<P> wing = {{c, 46},          {c + span * 0.55, 52 + 2 * stroke},
+                           {c + span, tipY}, {c + span * 0.6, 78 + 3 * stroke},
+                           {c + 16, 92},     {c, 96},
+                           {c - 16, 92},     {c - span * 0.6, 78 + 3 * stroke},
+                           {c - span, tipY}, {c - span * 0.55, 52 + 2 * stroke}};
     SmoothClosed(cr, wing);
     Shaded(cr, Rgb(0x3b5a78), 2.4, 0.3, 0.3);
     // Pale rim.
@@ -237,7 +243,8 @@ void DrawManta(cairo_t* cr, double stroke, double idle, double attack) {
         Flat(cr, Rgb(0xb9d4ea, 0.7));
     }
     Highlight(cr, c - 18, 62, 16, 7, 0.3);
-    if (attack > 0) Glow(cr, c + attack * 12, 14, 12 * attack, Rgb(0xf5e3a0), 0.6 * attack);
+    if (attack > 0)
+        Glow(cr, c + attack * 12, 14, 12 * attack, Rgb(0xf5e3a0), 0.6 * attack);
 }
 
 // ---- dragon turtle --------------------------------------------------------------------------
@@ -269,7 +276,8 @@ void DrawTurtle(cairo_t* cr, double paddle, double attack) {
     Shaded(cr, Rgb(0x5f7f3a), 1.4, 0.35, 0.3);
     auto hex = [&](double x, double y, double r) {
         std::vector<P> h;
-        for (int k = 0; k < 6; ++k) h.push_back({x + r * std::cos(k * kPi / 3), y + r * 1.1 * std::sin(k * kPi / 3)});
+        for (int k = 0; k < 6; ++k)
+            h.push_back({x + r * std::cos(k * kPi / 3), y + r * 1.1 * std::sin(k * kPi / 3)});
         Polygon(cr, h);
         Shaded(cr, Rgb(0x76993f), 1.3, 0.3, 0.2);
     };
@@ -283,7 +291,8 @@ void DrawTurtle(cairo_t* cr, double paddle, double attack) {
     Highlight(cr, c - 10, 46, 10, 12, 0.3);
     // Head with horns, thrust out in the attack.
     double hy = 100 + 6 * attack;
-    if (attack > 0.05) Glow(cr, c, hy + 10, 6 + 6 * attack, pal::Orange, 0.8 * attack);
+    if (attack > 0.05)
+        Glow(cr, c, hy + 10, 6 + 6 * attack, pal::Orange, 0.8 * attack);
     for (int side = -1; side <= 1; side += 2) {
         Polygon(cr, {{c + side * 4, hy}, {c + side * 13, hy - 8}, {c + side * 8, hy + 4}});
         Shaded(cr, Rgb(0xe8d9b0), 1.3);
@@ -357,8 +366,9 @@ void DrawLobster(cairo_t* cr, double stroke, double claw, double antenna) {
         cairo_restore(cr);
     }
     // Carapace.
-    SmoothClosed(cr, {{c, 50}, {c + 12, 56}, {c + 13, 78}, {c + 7, 94}, {c, 98}, {c - 7, 94}, {c - 13, 78},
-                      {c - 12, 56}});
+    SmoothClosed(
+        cr,
+        {{c, 50}, {c + 12, 56}, {c + 13, 78}, {c + 7, 94}, {c, 98}, {c - 7, 94}, {c - 13, 78}, {c - 12, 56}});
     Shaded(cr, shell, 2.2);
     cairo_move_to(cr, c, 58);
     cairo_line_to(cr, c, 90);
@@ -380,7 +390,8 @@ void DrawBear(cairo_t* cr, double paddle, double look, double swipe) {
         cairo_save(cr);
         cairo_translate(cr, c + side * 20, 80);
         cairo_rotate(cr, side * (-0.5 - 0.8 * ph) - side * 0.9 * reach);
-        SmoothClosed(cr, {{-6, 0}, {6, 0}, {6, 18 + 10 * reach}, {0, 24 + 12 * reach}, {-6, 18 + 10 * reach}});
+        SmoothClosed(cr,
+                     {{-6, 0}, {6, 0}, {6, 18 + 10 * reach}, {0, 24 + 12 * reach}, {-6, 18 + 10 * reach}});
         Shaded(cr, fur, 2);
         for (int k = -1; k <= 1; ++k) {
             Ellipse(cr, k * 3, 22 + 12 * reach, 1.1, 1.6);
@@ -464,10 +475,12 @@ void DrawJelly(cairo_t* cr, double squeeze, double pulse, double zap) {
             std::vector<P> bolt;
             for (int s = 0; s < 5; ++s) {
                 double d = r + s * 2.0 * zap;
-                bolt.push_back({c + d * std::cos(a) + rng.Range(-2, 2), by + d * std::sin(a) + rng.Range(-2, 2)});
+                bolt.push_back(
+                    {c + d * std::cos(a) + rng.Range(-2, 2), by + d * std::sin(a) + rng.Range(-2, 2)});
             }
             cairo_move_to(cr, bolt[0].x, bolt[0].y);
-            for (auto& b : bolt) cairo_line_to(cr, b.x, b.y);
+            for (auto& b : bolt)
+                cairo_line_to(cr, b.x, b.y);
             Outline(cr, Rgb(0xdff6ff, 0.9), 1.2);
         }
         Glow(cr, c, by, 24 * zap, pal::Electric, 0.5 * zap);
@@ -477,18 +490,18 @@ void DrawJelly(cairo_t* cr, double squeeze, double pulse, double zap) {
 // ---- food fish ------------------------------------------------------------------------------
 struct Species {
     Color body, belly, fin, stripe;
-    double width;     // half width at the widest point
-    int pattern;      // 0 plain, 1 stripes, 2 bands, 3 eye spot, 4 sail
+    double width;  // half width at the widest point
+    int pattern;   // 0 plain, 1 stripes, 2 bands, 3 eye spot, 4 sail
 };
 
 const Species kSpecies[7] = {
-    {Rgb(0xe0473c), Rgb(0xf6b0a0), Rgb(0xf07a5a), Rgb(0), 8.5, 0},                // red snapper
-    {Rgb(0x2a55b8), Rgb(0x4a78d8), Rgb(0xf2c43c), Rgb(0xf5d04a), 10, 1},           // emperor angelfish
-    {Rgb(0xf8d629), Rgb(0xfbe77a), Rgb(0xf3c315), Rgb(0), 11, 0},                  // yellow tang
-    {Rgb(0xf4f0e0), Rgb(0xffffff), Rgb(0xf5cf3a), Rgb(0x1b2230), 10.5, 3},          // butterfly fish
-    {Rgb(0x7f9a7a), Rgb(0xb9c9b0), Rgb(0x6b8366), Rgb(0x55704f), 8.5, 1},           // sea bass
-    {Rgb(0x2f7fd0), Rgb(0x7fb9ee), Rgb(0x1f5aa0), Rgb(0x9fd8ff), 8, 4},             // sailfin
-    {Rgb(0xf27a1d), Rgb(0xffa860), Rgb(0x1b2230), Rgb(0xffffff), 9, 2},             // clownfish
+    {Rgb(0xe0473c), Rgb(0xf6b0a0), Rgb(0xf07a5a), Rgb(0), 8.5, 0},          // red snapper
+    {Rgb(0x2a55b8), Rgb(0x4a78d8), Rgb(0xf2c43c), Rgb(0xf5d04a), 10, 1},    // emperor angelfish
+    {Rgb(0xf8d629), Rgb(0xfbe77a), Rgb(0xf3c315), Rgb(0), 11, 0},           // yellow tang
+    {Rgb(0xf4f0e0), Rgb(0xffffff), Rgb(0xf5cf3a), Rgb(0x1b2230), 10.5, 3},  // butterfly fish
+    {Rgb(0x7f9a7a), Rgb(0xb9c9b0), Rgb(0x6b8366), Rgb(0x55704f), 8.5, 1},   // sea bass
+    {Rgb(0x2f7fd0), Rgb(0x7fb9ee), Rgb(0x1f5aa0), Rgb(0x9fd8ff), 8, 4},     // sailfin
+    {Rgb(0xf27a1d), Rgb(0xffa860), Rgb(0x1b2230), Rgb(0xffffff), 9, 2},     // clownfish
 };
 
 void DrawFish(cairo_t* cr, int species, double sway) {
@@ -520,7 +533,8 @@ void DrawFish(cairo_t* cr, int species, double sway) {
     BodyPath(cr, sp, body);
     Shaded(cr, s.body, 1.6);
     Profile belly = body;
-    for (auto& b : belly) b.second *= 0.45;
+    for (auto& b : belly)
+        b.second *= 0.45;
     BodyPath(cr, sp, belly);
     Flat(cr, WithAlpha(s.belly, 0.5));
     cairo_save(cr);
@@ -629,12 +643,15 @@ void AddCreatureJobs(JobList& jobs) {
                         [](cairo_t* cr, int f) { DrawPenguin(cr, PenguinFrame(f)); }});
     });
     jobs.push_back([](Output& out) {
-        MakeSheet(out, {"Textures/creatures/manta.tga", Fmt::Tga, 1024, 512, 8, 5, true, 128, [](cairo_t* cr, int f) {
+        MakeSheet(out, {"Textures/creatures/manta.tga", Fmt::Tga, 1024, 512, 8, 5, true, 128,
+                        [](cairo_t* cr, int f) {
                             double stroke = f <= 24 ? f / 24.0 : 0;
                             double idle = (f >= 1 && f <= 16) ? f / 16.0 : 0;
-                            if (f <= 16) stroke = f / 24.0;
+                            if (f <= 16)
+                                stroke = f / 24.0;
                             double attack = f >= 29 ? Ease((f - 29) / 9.0) : 0;
-                            if (f >= 25 && f <= 28) stroke = 1;
+                            if (f >= 25 && f <= 28)
+                                stroke = 1;
                             DrawManta(cr, stroke, idle, attack);
                         }});
     });

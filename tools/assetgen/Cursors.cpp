@@ -27,7 +27,8 @@ std::string CurFile(const Image& img, int hotX, int hotY) {
     Put16(bmp, 32);
     Put32(bmp, 0);
     Put32(bmp, n * n * 4 + n * 4);
-    for (int i = 0; i < 4; ++i) Put32(bmp, 0);
+    for (int i = 0; i < 4; ++i)
+        Put32(bmp, 0);
     for (int y = n - 1; y >= 0; --y)
         for (int x = 0; x < n; ++x) {
             const uint8_t* p = &img.px[(size_t(y) * n + x) * 4];
@@ -40,7 +41,8 @@ std::string CurFile(const Image& img, int hotX, int hotY) {
         for (int byte = 0; byte < 4; ++byte) {
             uint8_t bits = 0;
             for (int b = 0; b < 8; ++b)
-                if (img.px[(size_t(y) * n + byte * 8 + b) * 4 + 3] < 128) bits |= uint8_t(0x80 >> b);
+                if (img.px[(size_t(y) * n + byte * 8 + b) * 4 + 3] < 128)
+                    bits |= uint8_t(0x80 >> b);
             bmp += char(bits);
         }
     std::string cur;
@@ -62,7 +64,8 @@ std::string Chunk(const char* id, const std::string& body) {
     std::string s(id, 4);
     Put32(s, uint32_t(body.size()));
     s += body;
-    if (body.size() % 2) s += char(0);
+    if (body.size() % 2)
+        s += char(0);
     return s;
 }
 
@@ -71,11 +74,13 @@ std::string AniFile(const std::vector<Image>& frames, int hotX, int hotY, int ji
     Put32(anih, 36);
     Put32(anih, uint32_t(frames.size()));
     Put32(anih, uint32_t(frames.size()));
-    for (int i = 0; i < 4; ++i) Put32(anih, 0);
+    for (int i = 0; i < 4; ++i)
+        Put32(anih, 0);
     Put32(anih, uint32_t(jiffies));
     Put32(anih, 1);  // frames are icon resources
     std::string list = "fram";
-    for (auto& f : frames) list += Chunk("icon", CurFile(f, hotX, hotY));
+    for (auto& f : frames)
+        list += Chunk("icon", CurFile(f, hotX, hotY));
     std::string body = "ACON" + Chunk("anih", anih) + Chunk("LIST", list);
     return Chunk("RIFF", body);
 }

@@ -159,8 +159,10 @@ void AddEffectJobs(JobList& jobs) {
         }
         Save(out, "Textures/claws.png", cv);
     });
-    jobs.push_back([](Output& out) { LifeBars(out, "Textures/LifeComposite.png", Rgb(0x62d26f), Rgb(0xe04a3a)); });
-    jobs.push_back([](Output& out) { LifeBars(out, "Textures/LifeComposite2.png", Rgb(0x5ec8f2), Rgb(0x9b6bd6)); });
+    jobs.push_back(
+        [](Output& out) { LifeBars(out, "Textures/LifeComposite.png", Rgb(0x62d26f), Rgb(0xe04a3a)); });
+    jobs.push_back(
+        [](Output& out) { LifeBars(out, "Textures/LifeComposite2.png", Rgb(0x5ec8f2), Rgb(0x9b6bd6)); });
     auto bubble = [](cairo_t* cr, double s, Color tint) {
         Ellipse(cr, s / 2, s / 2, s * 0.42, s * 0.42);
         cairo_pattern_t* pat = cairo_pattern_create_radial(s / 2, s / 2, 0, s / 2, s / 2, s * 0.42);
@@ -265,7 +267,9 @@ void AddEffectJobs(JobList& jobs) {
         Canvas cv(32, 32);
         cairo_t* cr = cv.cr;
         Glow(cr, 16, 16, 16, Rgb(0xffffff), 0.6);
-        Polygon(cr, {{16, 1}, {18.5, 13.5}, {31, 16}, {18.5, 18.5}, {16, 31}, {13.5, 18.5}, {1, 16}, {13.5, 13.5}});
+        Polygon(
+            cr,
+            {{16, 1}, {18.5, 13.5}, {31, 16}, {18.5, 18.5}, {16, 31}, {13.5, 18.5}, {1, 16}, {13.5, 13.5}});
         Flat(cr, Rgb(0xffffff, 0.95));
         Save(out, "Textures/sparkle.png", cv);
     });
@@ -295,10 +299,14 @@ void AddEffectJobs(JobList& jobs) {
         // 0 red heat source, 1 blue cold source, 2 fire shard, 3 ice crystal.
         Canvas cv(128, 128);
         DrawGrid(cv, 2, 2, 64, 64, [](cairo_t* cr, int f) {
-            if (f == 0) Crystal(cr, 32, 32, 22, Rgb(0xe8413a), 6);
-            if (f == 1) Crystal(cr, 32, 32, 22, Rgb(0x3a7be8), 6);
-            if (f == 2) Crystal(cr, 32, 32, 24, pal::Orange, 8);
-            if (f == 3) Crystal(cr, 32, 32, 24, pal::Ice, 8);
+            if (f == 0)
+                Crystal(cr, 32, 32, 22, Rgb(0xe8413a), 6);
+            if (f == 1)
+                Crystal(cr, 32, 32, 22, Rgb(0x3a7be8), 6);
+            if (f == 2)
+                Crystal(cr, 32, 32, 24, pal::Orange, 8);
+            if (f == 3)
+                Crystal(cr, 32, 32, 24, pal::Ice, 8);
         });
         Save(out, "Textures/crystals.png", cv, 2, 2);
     });
@@ -309,7 +317,8 @@ void AddEffectJobs(JobList& jobs) {
             Color shell = Rgb(0xd9a7b8);
             double open = f == 0 ? 1 : 0;
             for (int side = -1; side <= 1; side += 2) {
-                if (open == 0 && side > 0) continue;
+                if (open == 0 && side > 0)
+                    continue;
                 cairo_save(cr);
                 cairo_translate(cr, 64 + side * 20 * open, 64);
                 double r = 54 - 16 * open;
@@ -319,7 +328,8 @@ void AddEffectJobs(JobList& jobs) {
                 for (int k = 0; k < 9; ++k) {
                     double a = -kPi / 2 + (k - 4) * 0.32;
                     cairo_move_to(cr, 0, r * 0.75);
-                    cairo_line_to(cr, std::sin(a + kPi / 2) * r * 0.95, -std::cos(a + kPi / 2) * r * 0.95 + 0);
+                    cairo_line_to(cr, std::sin(a + kPi / 2) * r * 0.95,
+                                  -std::cos(a + kPi / 2) * r * 0.95 + 0);
                     Outline(cr, WithAlpha(Shade(shell, -0.35), 0.8), 2.5);
                 }
                 Highlight(cr, -r * 0.3, -r * 0.35, r * 0.3, r * 0.2, 0.4);
@@ -354,7 +364,8 @@ void AddEffectJobs(JobList& jobs) {
         Canvas cv(128, 128);
         cairo_t* cr = cv.cr;
         Glow(cr, 64, 64, 64, pal::Orange, 0.6);
-        SmoothClosed(cr, {{64, 16}, {98, 26}, {112, 62}, {100, 100}, {64, 112}, {28, 102}, {16, 64}, {28, 28}});
+        SmoothClosed(cr,
+                     {{64, 16}, {98, 26}, {112, 62}, {100, 100}, {64, 112}, {28, 102}, {16, 64}, {28, 28}});
         Shaded(cr, Rgb(0x4a3a36), 2.5, 0.25, 0.35);
         Rng rng(uint64_t(5));
         for (int k = 0; k < 6; ++k) {

@@ -71,7 +71,8 @@ void ButtonAtlas(Output& out, const std::string& path, int w, int h, double radi
         Face(cr, cw, ch, state, radius);
         if (icon) {
             cairo_save(cr);
-            if (state == Pressed) cairo_translate(cr, 1, 1);
+            if (state == Pressed)
+                cairo_translate(cr, 1, 1);
             icon(cr, cw, ch, state);
             cairo_restore(cr);
         }
@@ -80,7 +81,9 @@ void ButtonAtlas(Output& out, const std::string& path, int w, int h, double radi
 }
 
 // Draws in screen units (sw x sh) onto an image of w x h.
-void Stretched(Canvas& cv, double sw, double sh) { cairo_scale(cv.cr, cv.w / sw, cv.h / sh); }
+void Stretched(Canvas& cv, double sw, double sh) {
+    cairo_scale(cv.cr, cv.w / sw, cv.h / sh);
+}
 
 void TitleText(cairo_t* cr, const std::string& text, double cx, double cy, double size) {
     cairo_save(cr);
@@ -119,9 +122,9 @@ void Dolphin(cairo_t* cr, double x, double y, double s, Color c) {
     // Dorsal fin and flipper behind the body.
     SmoothClosed(cr, {{4, -10}, {-2, -18}, {-8, -24}, {-7, -16}, {-12, -9}});
     Shaded(cr, Shade(c, -0.1), lw);
-    std::vector<P> body = {{41, 1},   {34, -1},  {29, -6},  {24, -9},  {8, -12},  {-8, -11},
-                           {-22, -6}, {-33, -2}, {-44, -11}, {-40, 0}, {-45, 9},  {-33, 3},
-                           {-20, 6},  {0, 9},    {18, 7},   {28, 4},   {36, 2.5}};
+    std::vector<P> body = {{41, 1},   {34, -1},  {29, -6},   {24, -9}, {8, -12}, {-8, -11},
+                           {-22, -6}, {-33, -2}, {-44, -11}, {-40, 0}, {-45, 9}, {-33, 3},
+                           {-20, 6},  {0, 9},    {18, 7},    {28, 4},  {36, 2.5}};
     SmoothClosed(cr, body);
     Shaded(cr, c, lw, 0.35, 0.3);
     // Pale belly.
@@ -166,7 +169,8 @@ void Orb(cairo_t* cr, double cx, double cy, double r, Color c) {
 constexpr double kTubeX = 88, kTubeTop = 18, kTubeW = 14, kBulbY = 100, kBulbR = 19;
 
 void ThermoPath(cairo_t* cr, double grow) {
-    RoundRect(cr, kTubeX - kTubeW / 2 - grow, kTubeTop - grow, kTubeW + 2 * grow, kBulbY - kTubeTop, kTubeW / 2 + grow);
+    RoundRect(cr, kTubeX - kTubeW / 2 - grow, kTubeTop - grow, kTubeW + 2 * grow, kBulbY - kTubeTop,
+              kTubeW / 2 + grow);
     cairo_new_sub_path(cr);
     cairo_arc(cr, kTubeX, kBulbY, kBulbR + grow, 0, 2 * kPi);
 }
@@ -221,51 +225,54 @@ void Arrow(cairo_t* cr, double w, double h, bool up) {
 }  // namespace
 
 void AddInterfaceJobs(JobList& jobs) {
+    jobs.push_back(
+        [](Output& out) { ButtonAtlas(out, "Textures/GUI/button_composite.png", 256, 64, 12, nullptr); });
     jobs.push_back([](Output& out) {
-        ButtonAtlas(out, "Textures/GUI/button_composite.png", 256, 64, 12, nullptr);
+        ButtonAtlas(out, "Textures/GUI/questoptions.png", 512, 64, 10,
+                    [](cairo_t* cr, double, double h, int st) {
+                        Ellipse(cr, 16, h / 2, 5, 5);
+                        Shaded(cr, st == Hover ? pal::Gold : Shade(pal::Gold, -0.3), 1.2);
+                    });
     });
     jobs.push_back([](Output& out) {
-        ButtonAtlas(out, "Textures/GUI/questoptions.png", 512, 64, 10, [](cairo_t* cr, double, double h, int st) {
-            Ellipse(cr, 16, h / 2, 5, 5);
-            Shaded(cr, st == Hover ? pal::Gold : Shade(pal::Gold, -0.3), 1.2);
-        });
+        ButtonAtlas(out, "Textures/GUI/inventorybutton.png", 64, 64, 8,
+                    [](cairo_t* cr, double w, double h, int) {
+                        // A small satchel.
+                        double cx = w / 2, cy = h / 2 + 1;
+                        RoundRect(cr, cx - 9, cy - 6, 18, 14, 3);
+                        Shaded(cr, pal::Wood, 1.2);
+                        cairo_new_sub_path(cr);
+                        cairo_arc(cr, cx, cy - 6, 5, kPi, 2 * kPi);
+                        Outline(cr, Shade(pal::Wood, -0.4), 1.6);
+                        RoundRect(cr, cx - 3, cy - 3, 6, 5, 1);
+                        Flat(cr, pal::Gold);
+                    });
     });
     jobs.push_back([](Output& out) {
-        ButtonAtlas(out, "Textures/GUI/inventorybutton.png", 64, 64, 8, [](cairo_t* cr, double w, double h, int) {
-            // A small satchel.
-            double cx = w / 2, cy = h / 2 + 1;
-            RoundRect(cr, cx - 9, cy - 6, 18, 14, 3);
-            Shaded(cr, pal::Wood, 1.2);
-            cairo_new_sub_path(cr);
-            cairo_arc(cr, cx, cy - 6, 5, kPi, 2 * kPi);
-            Outline(cr, Shade(pal::Wood, -0.4), 1.6);
-            RoundRect(cr, cx - 3, cy - 3, 6, 5, 1);
-            Flat(cr, pal::Gold);
-        });
+        ButtonAtlas(out, "Textures/GUI/characterbutton.png", 64, 64, 8,
+                    [](cairo_t* cr, double w, double h, int) {
+                        // A star: the hero's skills.
+                        std::vector<P> pts;
+                        for (int k = 0; k < 10; ++k) {
+                            double a = k * kPi / 5 - kPi / 2, r = k % 2 ? 4.5 : 10;
+                            pts.push_back({w / 2 + std::cos(a) * r, h / 2 + 1 + std::sin(a) * r});
+                        }
+                        Polygon(cr, pts);
+                        Shaded(cr, pal::Gold, 1.2);
+                    });
     });
     jobs.push_back([](Output& out) {
-        ButtonAtlas(out, "Textures/GUI/characterbutton.png", 64, 64, 8, [](cairo_t* cr, double w, double h, int) {
-            // A star: the hero's skills.
-            std::vector<P> pts;
-            for (int k = 0; k < 10; ++k) {
-                double a = k * kPi / 5 - kPi / 2, r = k % 2 ? 4.5 : 10;
-                pts.push_back({w / 2 + std::cos(a) * r, h / 2 + 1 + std::sin(a) * r});
-            }
-            Polygon(cr, pts);
-            Shaded(cr, pal::Gold, 1.2);
-        });
-    });
-    jobs.push_back([](Output& out) {
-        ButtonAtlas(out, "Textures/GUI/cancelbutton.png", 128, 128, 14, [](cairo_t* cr, double w, double h, int) {
-            double s = w * 0.2;
-            for (int k = 0; k < 2; ++k) {
-                cairo_move_to(cr, w / 2 - s, h / 2 - s);
-                cairo_line_to(cr, w / 2 + s, h / 2 + s);
-                cairo_move_to(cr, w / 2 + s, h / 2 - s);
-                cairo_line_to(cr, w / 2 - s, h / 2 + s);
-                Outline(cr, k ? Rgb(0xf0615a) : Rgb(0x5a1a16), k ? 5 : 8);
-            }
-        });
+        ButtonAtlas(out, "Textures/GUI/cancelbutton.png", 128, 128, 14,
+                    [](cairo_t* cr, double w, double h, int) {
+                        double s = w * 0.2;
+                        for (int k = 0; k < 2; ++k) {
+                            cairo_move_to(cr, w / 2 - s, h / 2 - s);
+                            cairo_line_to(cr, w / 2 + s, h / 2 + s);
+                            cairo_move_to(cr, w / 2 + s, h / 2 - s);
+                            cairo_line_to(cr, w / 2 - s, h / 2 + s);
+                            Outline(cr, k ? Rgb(0xf0615a) : Rgb(0x5a1a16), k ? 5 : 8);
+                        }
+                    });
     });
     jobs.push_back([](Output& out) {
         ButtonAtlas(out, "Textures/GUI/arrowbuttonup.png", 64, 64, 8,
@@ -291,7 +298,8 @@ void AddInterfaceJobs(JobList& jobs) {
         cairo_t* cr = cv.cr;
         // A wave under the name and a dolphin leaping over the first letter.
         cairo_move_to(cr, 30, 104);
-        for (int k = 0; k <= 16; ++k) cairo_line_to(cr, 30 + k * 28, 104 + std::sin(k * 1.2) * 4);
+        for (int k = 0; k <= 16; ++k)
+            cairo_line_to(cr, 30 + k * 28, 104 + std::sin(k * 1.2) * 4);
         Outline(cr, Rgb(0x7fd8ff, 0.7), 4);
         TitleText(cr, "Brinehollow", 250, 66, 64);
         Dolphin(cr, 462, 26, 0.62, pal::DolphinBack);
@@ -359,7 +367,8 @@ void AddInterfaceJobs(JobList& jobs) {
         // Scale: hot ticks above the centre (y 75.5), cold below.
         for (int k = 0; k <= 8; ++k) {
             double y = 23 + k * (105.0 - 23) / 8;
-            if (y > kBulbY - kBulbR + 2) break;
+            if (y > kBulbY - kBulbR + 2)
+                break;
             cairo_move_to(cr, kTubeX + kTubeW / 2 + 2, y);
             cairo_line_to(cr, kTubeX + kTubeW / 2 + (k == 0 || k % 4 == 0 ? 12 : 7), y);
             Outline(cr, k < 4 ? Rgb(0xf59331) : Rgb(0x7fd8ff), 1.6);
@@ -416,10 +425,13 @@ void AddInterfaceJobs(JobList& jobs) {
         Ellipse(cr, 0, 0, 38, 70);
         Flat(cr, Rgb(0x5b7fa6, 0.18));
         cairo_restore(cr);
-        const int eq[8][2] = {{170, 29}, {70, 90}, {268, 90}, {70, 190}, {268, 190}, {70, 290}, {268, 290}, {170, 351}};
-        for (auto& e : eq) Slot(cr, e[0], e[1], 64, 64);
+        const int eq[8][2] = {{170, 29},  {70, 90},  {268, 90},  {70, 190},
+                              {268, 190}, {70, 290}, {268, 290}, {170, 351}};
+        for (auto& e : eq)
+            Slot(cr, e[0], e[1], 64, 64);
         Label(cr, "Charms", 200, 458, 13, pal::Gold, true, "DejaVu Serif");
-        for (int x : {19, 121, 221, 321}) Slot(cr, x, 476, 54, 54);
+        for (int x : {19, 121, 221, 321})
+            Slot(cr, x, 476, 54, 54);
         Save(out, "Textures/GUI/equipmentback.tga", cv, 1, 1, Fmt::Tga);
     });
     jobs.push_back([](Output& out) {
@@ -429,7 +441,8 @@ void AddInterfaceJobs(JobList& jobs) {
         Panel(cr, 4, 4, 392, 592, 22);
         Label(cr, "Inventory", 200, 20, 15, pal::Gold, true, "DejaVu Serif");
         for (int r = 0; r < 6; ++r)
-            for (int c = 0; c < 6; ++c) Slot(cr, 26 + 58 * c, 40 + 58 * r, 55, 55);
+            for (int c = 0; c < 6; ++c)
+                Slot(cr, 26 + 58 * c, 40 + 58 * r, 55, 55);
         Save(out, "Textures/GUI/inventoryback.tga", cv, 1, 1, Fmt::Tga);
     });
     jobs.push_back([](Output& out) {
@@ -442,7 +455,8 @@ void AddInterfaceJobs(JobList& jobs) {
             RoundRect(cr, 16, 56 + 128 * r, 368, 80, 12);
             Flat(cr, Rgb(0x7fd8ff, 0.05 + 0.03 * r));
             for (int c = 0; c < 3; ++c) {
-                if (r == 3 && c > 0) break;
+                if (r == 3 && c > 0)
+                    break;
                 Slot(cr, 32 + 128 * c - 3, 64 + 128 * r - 3, 70, 70);
                 if (c < 2 && !(r == 3)) {
                     cairo_move_to(cr, 32 + 128 * c + 70, 96 + 128 * r);

@@ -8,9 +8,9 @@ namespace gen {
 namespace {
 
 const Color kGold = Rgb(0xf2c14e), kSilver = Rgb(0xc9d2da), kCopper = Rgb(0xc87941), kRuby = Rgb(0xd8283c),
-            kAmethyst = Rgb(0x9b59d0), kEmerald = Rgb(0x3cbf6a), kSapphire = Rgb(0x3a6fe0), kBone = Rgb(0xeee4cc),
-            kDarkWood = Rgb(0x5e3a1c), kCrystal = Rgb(0xa8f0ff), kBlackPearl = Rgb(0x3a3f4a),
-            kBloodstone = Rgb(0x7a1e2a), kAtlantean = Rgb(0x3fd6c8);
+            kAmethyst = Rgb(0x9b59d0), kEmerald = Rgb(0x3cbf6a), kSapphire = Rgb(0x3a6fe0),
+            kBone = Rgb(0xeee4cc), kDarkWood = Rgb(0x5e3a1c), kCrystal = Rgb(0xa8f0ff),
+            kBlackPearl = Rgb(0x3a3f4a), kBloodstone = Rgb(0x7a1e2a), kAtlantean = Rgb(0x3fd6c8);
 
 void Gem(cairo_t* cr, double x, double y, double r, Color c) {
     Ellipse(cr, x, y, r, r);
@@ -19,7 +19,8 @@ void Gem(cairo_t* cr, double x, double y, double r, Color c) {
 }
 
 void Chest(cairo_t* cr, Color wood, Color metal, bool locked, Color glow) {
-    if (glow.a > 0) Glow(cr, 32, 34, 30, glow, 0.6);
+    if (glow.a > 0)
+        Glow(cr, 32, 34, 30, glow, 0.6);
     RoundRect(cr, 10, 26, 44, 28, 3);
     Shaded(cr, wood, 2);
     cairo_new_sub_path(cr);
@@ -107,7 +108,8 @@ void TurtleShell(cairo_t* cr, Color shell, Color rim, bool ancient, bool spikes)
     Outline(cr, Shade(shell, -0.4), 1.5);
     Ellipse(cr, 32, 32, 7, 7);
     Outline(cr, Shade(shell, -0.4), 1.5);
-    if (ancient) Gem(cr, 32, 32, 4, kGold);
+    if (ancient)
+        Gem(cr, 32, 32, 4, kGold);
     Highlight(cr, 25, 24, 6, 5, 0.35);
 }
 
@@ -200,7 +202,8 @@ void Crown(cairo_t* cr, Color metal, bool pearls, int v) {
     Gem(cr, 32, 47, 3.5, g);
     Gem(cr, 20, 47, 2.5, pearls ? pal::Pearl : kEmerald);
     Gem(cr, 44, 47, 2.5, pearls ? pal::Pearl : kEmerald);
-    for (P p : {P{10, 22}, P{26, 14}, P{38, 14}, P{54, 22}}) Gem(cr, p.x, p.y, pearls ? 3.5 : 2.5, pearls ? pal::Pearl : kGold);
+    for (P p : {P{10, 22}, P{26, 14}, P{38, 14}, P{54, 22}})
+        Gem(cr, p.x, p.y, pearls ? 3.5 : 2.5, pearls ? pal::Pearl : kGold);
 }
 
 void Charm(cairo_t* cr, int shape, Color gem, Color metal) {
@@ -212,24 +215,26 @@ void Charm(cairo_t* cr, int shape, Color gem, Color metal) {
     std::vector<P> pts;
     double cx = 32, cy = 38;
     switch (shape % 5) {
-    case 0:
-        for (int k = 0; k < 16; ++k) pts.push_back({cx + std::cos(k * kPi / 8) * 18, cy + std::sin(k * kPi / 8) * 18});
-        break;
-    case 1:
-        pts = {{cx, cy - 22}, {cx + 16, cy + 2}, {cx + 10, cy + 18}, {cx - 10, cy + 18}, {cx - 16, cy + 2}};
-        break;
-    case 2:
-        for (int k = 0; k < 10; ++k) {
-            double a = k * kPi / 5 - kPi / 2, r = k % 2 ? 9 : 20;
-            pts.push_back({cx + std::cos(a) * r, cy + std::sin(a) * r});
-        }
-        break;
-    case 3:
-        pts = {{cx, cy - 20}, {cx + 19, cy + 14}, {cx - 19, cy + 14}};
-        break;
-    default:
-        for (int k = 0; k < 6; ++k)
-            pts.push_back({cx + std::cos(k * kPi / 3) * 19, cy + std::sin(k * kPi / 3) * 19});
+        case 0:
+            for (int k = 0; k < 16; ++k)
+                pts.push_back({cx + std::cos(k * kPi / 8) * 18, cy + std::sin(k * kPi / 8) * 18});
+            break;
+        case 1:
+            pts = {
+                {cx, cy - 22}, {cx + 16, cy + 2}, {cx + 10, cy + 18}, {cx - 10, cy + 18}, {cx - 16, cy + 2}};
+            break;
+        case 2:
+            for (int k = 0; k < 10; ++k) {
+                double a = k * kPi / 5 - kPi / 2, r = k % 2 ? 9 : 20;
+                pts.push_back({cx + std::cos(a) * r, cy + std::sin(a) * r});
+            }
+            break;
+        case 3:
+            pts = {{cx, cy - 20}, {cx + 19, cy + 14}, {cx - 19, cy + 14}};
+            break;
+        default:
+            for (int k = 0; k < 6; ++k)
+                pts.push_back({cx + std::cos(k * kPi / 3) * 19, cy + std::sin(k * kPi / 3) * 19});
     }
     Polygon(cr, pts);
     Shaded(cr, metal, 2.2);
@@ -260,7 +265,9 @@ void Bottle(cairo_t* cr) {
 void Vase(cairo_t* cr, int v) {
     const Color cs[3] = {Rgb(0xc8734a), Rgb(0x4a8ab8), Rgb(0xd0b070)};
     Color c = cs[v % 3];
-    SmoothClosed(cr, {{24, 8}, {40, 8}, {38, 16}, {48, 30}, {44, 50}, {36, 56}, {28, 56}, {20, 50}, {16, 30}, {26, 16}});
+    SmoothClosed(
+        cr,
+        {{24, 8}, {40, 8}, {38, 16}, {48, 30}, {44, 50}, {36, 56}, {28, 56}, {20, 50}, {16, 30}, {26, 16}});
     Shaded(cr, c, 2);
     cairo_move_to(cr, 18, 32);
     cairo_line_to(cr, 46, 32);
@@ -310,7 +317,8 @@ void Fiddle(cairo_t* cr) {
 void Paper(cairo_t* cr, bool map, bool torn, bool whole) {
     std::vector<P> pts = whole ? std::vector<P>{{8, 12}, {56, 10}, {56, 52}, {8, 54}}
                                : std::vector<P>{{12, 14}, {50, 10}, {46, 26}, {52, 34}, {44, 54}, {14, 50}};
-    if (torn && !map) pts = {{12, 10}, {48, 12}, {50, 52}, {30, 46}, {14, 54}};
+    if (torn && !map)
+        pts = {{12, 10}, {48, 12}, {50, 52}, {30, 46}, {14, 54}};
     Polygon(cr, pts);
     Shaded(cr, Rgb(0xe8d6a8), 1.8, 0.25, 0.2);
     if (map) {
@@ -357,7 +365,8 @@ void SeaUnicorn(cairo_t* cr, int part) {
     if (part == 0) {  // statuette: a seahorse with a horn on a plinth
         RoundRect(cr, 18, 50, 28, 8, 2);
         Shaded(cr, kGold, 1.5);
-        SmoothClosed(cr, {{30, 12}, {40, 16}, {38, 26}, {42, 36}, {36, 48}, {28, 46}, {32, 36}, {26, 24}, {22, 18}});
+        SmoothClosed(
+            cr, {{30, 12}, {40, 16}, {38, 26}, {42, 36}, {36, 48}, {28, 46}, {32, 36}, {26, 24}, {22, 18}});
         Shaded(cr, c, 2);
         Polygon(cr, {{31, 13}, {36, 2}, {35, 14}});
         Shaded(cr, kGold, 1);
@@ -372,7 +381,8 @@ void SeaUnicorn(cairo_t* cr, int part) {
         }
         Outline(cr, Rgb(0xb8a880), 1.2);
     } else {  // wing
-        SmoothClosed(cr, {{12, 48}, {20, 24}, {36, 10}, {54, 8}, {48, 20}, {52, 26}, {44, 34}, {46, 42}, {30, 48}});
+        SmoothClosed(
+            cr, {{12, 48}, {20, 24}, {36, 10}, {54, 8}, {48, 20}, {52, 26}, {44, 34}, {46, 42}, {30, 48}});
         Shaded(cr, c, 2);
         for (int k = 0; k < 4; ++k) {
             cairo_move_to(cr, 16, 46);
@@ -460,8 +470,10 @@ void Key(cairo_t* cr, Color metal, int v) {
     cairo_move_to(cr, 50, 50);
     cairo_line_to(cr, 44, 56);
     Outline(cr, metal, 3.5);
-    if (v == 1) Glow(cr, 20, 20, 18, pal::Electric, 0.5);
-    if (v == 2) Gem(cr, 20, 9, 3, kCrystal);
+    if (v == 1)
+        Glow(cr, 20, 20, 18, pal::Electric, 0.5);
+    if (v == 2)
+        Gem(cr, 20, 9, 3, kCrystal);
 }
 
 void Ore(cairo_t* cr, Color vein, Color rock) {
@@ -508,7 +520,8 @@ void Mold(cairo_t* cr, int shape) {
 void Seaweed(cairo_t* cr) {
     for (int k = 0; k < 3; ++k) {
         double x = 22 + k * 10;
-        SmoothClosed(cr, {{x - 3, 58}, {x - 8, 40}, {x + 2, 24}, {x - 2, 6}, {x + 4, 20}, {x + 6, 40}, {x + 3, 58}});
+        SmoothClosed(
+            cr, {{x - 3, 58}, {x - 8, 40}, {x + 2, 24}, {x - 2, 6}, {x + 4, 20}, {x + 6, 40}, {x + 3, 58}});
         Shaded(cr, Mix(pal::Leaf, pal::Mint, k / 3.0), 1.6);
     }
 }
@@ -520,105 +533,258 @@ void SmoothStone(cairo_t* cr) {
 }
 
 void DrawItem(cairo_t* cr, int i) {
-    const Color charmGems[8] = {kRuby, kAmethyst, kEmerald, kSapphire, kCrystal, pal::Orange, pal::Pearl, kAtlantean};
-    if (i >= 101) i = 0;
+    const Color charmGems[8] = {kRuby,    kAmethyst,   kEmerald,   kSapphire,
+                                kCrystal, pal::Orange, pal::Pearl, kAtlantean};
+    if (i >= 101)
+        i = 0;
     switch (i) {
-    case 0: Chest(cr, pal::Wood, kSilver, false, Color{0, 0, 0, 0}); return;
-    case 1: Fin(cr, Rgb(0x7f93a8), false); return;
-    case 2: Harp(cr); return;
-    case 3: Fin(cr, Rgb(0x5d6a78), true); return;
-    case 4: TurtleShell(cr, Rgb(0x6f8f3a), Rgb(0x8aa653), false, false); return;
-    case 5: TurtleShell(cr, Rgb(0x5a6a3a), Rgb(0x8a7a4a), true, false); return;
-    case 6: TurtleShell(cr, Rgb(0x5f7f3a), Rgb(0xb8612f), false, true); return;
-    case 7: TurtleShell(cr, Rgb(0x4a5a3a), Rgb(0x8a3a2a), true, true); return;
-    case 8: Claw(cr); return;
-    case 9: Egg(cr, kEmerald); return;
-    case 10: Egg(cr, kRuby); return;
-    case 11: Egg(cr, kSapphire); return;
-    case 12: Medallion(cr, kSilver, kSapphire); return;
-    case 13: Medallion(cr, kGold, kRuby); return;
-    case 14: Medallion(cr, kCrystal, pal::Pearl); return;
-    case 15: Fragment(cr, kCrystal); return;
-    case 16: Fragment(cr, pal::Orange); return;
-    case 17: Fragment(cr, pal::Ice); return;
-    case 18: Necklace(cr, pal::Pearl, pal::Pearl, false); return;
-    case 19: Necklace(cr, kBlackPearl, kBlackPearl, false); return;
-    case 20: Necklace(cr, kGold, kBloodstone, true); return;
-    case 21: Necklace(cr, kGold, pal::Orange, true); return;
-    case 22: Necklace(cr, kSilver, pal::Ice, true); return;
-    case 27: Crown(cr, kGold, false, 0); return;
-    case 28: Crown(cr, kSilver, false, 1); return;
-    case 29: Crown(cr, kGold, true, 0); return;
-    case 30: Crown(cr, kSilver, true, 1); return;
-    case 31: Charm(cr, 0, kRuby, kGold); return;
-    case 32: Charm(cr, 0, kAmethyst, kSilver); return;
-    case 34: Charm(cr, 4, kCrystal, kSilver); return;
-    case 35: Charm(cr, 2, kCrystal, kGold); return;
-    case 36: Charm(cr, 1, pal::Orange, kCopper); return;
-    case 37: Charm(cr, 1, pal::Ice, kSilver); return;
-    case 38: Charm(cr, 0, pal::Pearl, kGold); return;
-    case 46: Charm(cr, 2, kGold, kGold); return;
-    case 47: Charm(cr, 2, kSilver, kSilver); return;
-    case 48: Charm(cr, 2, kCopper, kCopper); return;
-    case 51: Wand(cr); return;
-    case 52: Bottle(cr); return;
-    case 53: case 54: case 55: Vase(cr, i - 53); return;
-    case 56: Hook(cr); return;
-    case 57: Fiddle(cr); return;
-    case 58:
-        cairo_save(cr);
-        cairo_rectangle(cr, 0, 0, 34, 64);
-        cairo_clip(cr);
-        Charm(cr, 0, kEmerald, kGold);
-        cairo_restore(cr);
-        cairo_move_to(cr, 34, 18);
-        cairo_line_to(cr, 30, 30);
-        cairo_line_to(cr, 36, 40);
-        cairo_line_to(cr, 32, 58);
-        Outline(cr, Shade(kGold, -0.5), 1.5);
-        return;
-    case 59: Paper(cr, true, true, false); return;
-    case 64: Paper(cr, true, false, true); return;
-    case 71: Chest(cr, kDarkWood, Rgb(0x7a8088), true, Color{0, 0, 0, 0}); return;
-    case 72: Key(cr, Rgb(0x9aa4ac), 0); return;
-    case 73: Chest(cr, Rgb(0x8a6a2a), kGold, true, Color{0, 0, 0, 0}); return;
-    case 74: Key(cr, kGold, 0); return;
-    case 75: Chest(cr, Rgb(0x5a8aa0), kCrystal, true, Color{0, 0, 0, 0}); return;
-    case 76: Key(cr, kCrystal, 2); return;
-    case 77: Chest(cr, Rgb(0x4a3a6a), Rgb(0x9fe8ff), true, WithAlpha(pal::Electric, 1)); return;
-    case 78: Key(cr, Rgb(0x9fe8ff), 1); return;
-    case 79: Ore(cr, kGold, Rgb(0x6a5e52)); return;
-    case 80: Ore(cr, kSilver, Rgb(0x5e5a58)); return;
-    case 81: Ore(cr, kAtlantean, Rgb(0x3a4a5a)); return;
-    case 82: Ore(cr, Rgb(0xeaf4ff), Rgb(0x4a5060)); return;
-    case 83: Paper(cr, false, true, false); return;
-    case 84: Book(cr); return;
-    case 85: SeaUnicorn(cr, 0); return;
-    case 86: SeaUnicorn(cr, 1); return;
-    case 87: SeaUnicorn(cr, 2); return;
-    case 88: Tooth(cr, false); return;
-    case 89: Tooth(cr, true); return;
-    case 90: Stinger(cr); return;
-    case 91: Scales(cr); return;
-    case 92: HairLock(cr); return;
-    case 93: Locket(cr, true); return;
-    case 94:
-        cairo_save(cr);
-        cairo_translate(cr, 12, 12);
-        cairo_scale(cr, 0.65, 0.65);
-        Key(cr, kGold, 0);
-        cairo_restore(cr);
-        return;
-    case 95: Mold(cr, 0); return;
-    case 96: Mold(cr, 1); return;
-    case 97: Mold(cr, 2); return;
-    case 98: Seaweed(cr); return;
-    case 99: SmoothStone(cr); return;
-    case 100: Locket(cr, false); return;
-    default: break;
+        case 0:
+            Chest(cr, pal::Wood, kSilver, false, Color{0, 0, 0, 0});
+            return;
+        case 1:
+            Fin(cr, Rgb(0x7f93a8), false);
+            return;
+        case 2:
+            Harp(cr);
+            return;
+        case 3:
+            Fin(cr, Rgb(0x5d6a78), true);
+            return;
+        case 4:
+            TurtleShell(cr, Rgb(0x6f8f3a), Rgb(0x8aa653), false, false);
+            return;
+        case 5:
+            TurtleShell(cr, Rgb(0x5a6a3a), Rgb(0x8a7a4a), true, false);
+            return;
+        case 6:
+            TurtleShell(cr, Rgb(0x5f7f3a), Rgb(0xb8612f), false, true);
+            return;
+        case 7:
+            TurtleShell(cr, Rgb(0x4a5a3a), Rgb(0x8a3a2a), true, true);
+            return;
+        case 8:
+            Claw(cr);
+            return;
+        case 9:
+            Egg(cr, kEmerald);
+            return;
+        case 10:
+            Egg(cr, kRuby);
+            return;
+        case 11:
+            Egg(cr, kSapphire);
+            return;
+        case 12:
+            Medallion(cr, kSilver, kSapphire);
+            return;
+        case 13:
+            Medallion(cr, kGold, kRuby);
+            return;
+        case 14:
+            Medallion(cr, kCrystal, pal::Pearl);
+            return;
+        case 15:
+            Fragment(cr, kCrystal);
+            return;
+        case 16:
+            Fragment(cr, pal::Orange);
+            return;
+        case 17:
+            Fragment(cr, pal::Ice);
+            return;
+        case 18:
+            Necklace(cr, pal::Pearl, pal::Pearl, false);
+            return;
+        case 19:
+            Necklace(cr, kBlackPearl, kBlackPearl, false);
+            return;
+        case 20:
+            Necklace(cr, kGold, kBloodstone, true);
+            return;
+        case 21:
+            Necklace(cr, kGold, pal::Orange, true);
+            return;
+        case 22:
+            Necklace(cr, kSilver, pal::Ice, true);
+            return;
+        case 27:
+            Crown(cr, kGold, false, 0);
+            return;
+        case 28:
+            Crown(cr, kSilver, false, 1);
+            return;
+        case 29:
+            Crown(cr, kGold, true, 0);
+            return;
+        case 30:
+            Crown(cr, kSilver, true, 1);
+            return;
+        case 31:
+            Charm(cr, 0, kRuby, kGold);
+            return;
+        case 32:
+            Charm(cr, 0, kAmethyst, kSilver);
+            return;
+        case 34:
+            Charm(cr, 4, kCrystal, kSilver);
+            return;
+        case 35:
+            Charm(cr, 2, kCrystal, kGold);
+            return;
+        case 36:
+            Charm(cr, 1, pal::Orange, kCopper);
+            return;
+        case 37:
+            Charm(cr, 1, pal::Ice, kSilver);
+            return;
+        case 38:
+            Charm(cr, 0, pal::Pearl, kGold);
+            return;
+        case 46:
+            Charm(cr, 2, kGold, kGold);
+            return;
+        case 47:
+            Charm(cr, 2, kSilver, kSilver);
+            return;
+        case 48:
+            Charm(cr, 2, kCopper, kCopper);
+            return;
+        case 51:
+            Wand(cr);
+            return;
+        case 52:
+            Bottle(cr);
+            return;
+        case 53:
+        case 54:
+        case 55:
+            Vase(cr, i - 53);
+            return;
+        case 56:
+            Hook(cr);
+            return;
+        case 57:
+            Fiddle(cr);
+            return;
+        case 58:
+            cairo_save(cr);
+            cairo_rectangle(cr, 0, 0, 34, 64);
+            cairo_clip(cr);
+            Charm(cr, 0, kEmerald, kGold);
+            cairo_restore(cr);
+            cairo_move_to(cr, 34, 18);
+            cairo_line_to(cr, 30, 30);
+            cairo_line_to(cr, 36, 40);
+            cairo_line_to(cr, 32, 58);
+            Outline(cr, Shade(kGold, -0.5), 1.5);
+            return;
+        case 59:
+            Paper(cr, true, true, false);
+            return;
+        case 64:
+            Paper(cr, true, false, true);
+            return;
+        case 71:
+            Chest(cr, kDarkWood, Rgb(0x7a8088), true, Color{0, 0, 0, 0});
+            return;
+        case 72:
+            Key(cr, Rgb(0x9aa4ac), 0);
+            return;
+        case 73:
+            Chest(cr, Rgb(0x8a6a2a), kGold, true, Color{0, 0, 0, 0});
+            return;
+        case 74:
+            Key(cr, kGold, 0);
+            return;
+        case 75:
+            Chest(cr, Rgb(0x5a8aa0), kCrystal, true, Color{0, 0, 0, 0});
+            return;
+        case 76:
+            Key(cr, kCrystal, 2);
+            return;
+        case 77:
+            Chest(cr, Rgb(0x4a3a6a), Rgb(0x9fe8ff), true, WithAlpha(pal::Electric, 1));
+            return;
+        case 78:
+            Key(cr, Rgb(0x9fe8ff), 1);
+            return;
+        case 79:
+            Ore(cr, kGold, Rgb(0x6a5e52));
+            return;
+        case 80:
+            Ore(cr, kSilver, Rgb(0x5e5a58));
+            return;
+        case 81:
+            Ore(cr, kAtlantean, Rgb(0x3a4a5a));
+            return;
+        case 82:
+            Ore(cr, Rgb(0xeaf4ff), Rgb(0x4a5060));
+            return;
+        case 83:
+            Paper(cr, false, true, false);
+            return;
+        case 84:
+            Book(cr);
+            return;
+        case 85:
+            SeaUnicorn(cr, 0);
+            return;
+        case 86:
+            SeaUnicorn(cr, 1);
+            return;
+        case 87:
+            SeaUnicorn(cr, 2);
+            return;
+        case 88:
+            Tooth(cr, false);
+            return;
+        case 89:
+            Tooth(cr, true);
+            return;
+        case 90:
+            Stinger(cr);
+            return;
+        case 91:
+            Scales(cr);
+            return;
+        case 92:
+            HairLock(cr);
+            return;
+        case 93:
+            Locket(cr, true);
+            return;
+        case 94:
+            cairo_save(cr);
+            cairo_translate(cr, 12, 12);
+            cairo_scale(cr, 0.65, 0.65);
+            Key(cr, kGold, 0);
+            cairo_restore(cr);
+            return;
+        case 95:
+            Mold(cr, 0);
+            return;
+        case 96:
+            Mold(cr, 1);
+            return;
+        case 97:
+            Mold(cr, 2);
+            return;
+        case 98:
+            Seaweed(cr);
+            return;
+        case 99:
+            SmoothStone(cr);
+            return;
+        case 100:
+            Locket(cr, false);
+            return;
+        default:
+            break;
     }
-    if (i >= 23 && i <= 26) return Amulet(cr, i - 23);
-    if (i >= 60 && i <= 63) return Charm(cr, i - 60, kAtlantean, i % 2 ? kSilver : kGold);
+    if (i >= 23 && i <= 26)
+        return Amulet(cr, i - 23);
+    if (i >= 60 && i <= 63)
+        return Charm(cr, i - 60, kAtlantean, i % 2 ? kSilver : kGold);
     if (i >= 65 && i <= 70) {
         // Pendants: a drop on a fine chain, gem by variant.
         cairo_move_to(cr, 22, 4);

@@ -11,16 +11,18 @@
 namespace gen {
 namespace {
 
-double Midi(double n) { return 440.0 * std::pow(2.0, (n - 69) / 12.0); }
+double Midi(double n) {
+    return 440.0 * std::pow(2.0, (n - 69) / 12.0);
+}
 
 enum Lead { LeadBell, LeadFlute, LeadMarimba };
 
 struct TrackSpec {
     const char* path;
-    int root;                  // MIDI note of the tonic
-    std::vector<int> scale;    // semitone steps of the mode
+    int root;                // MIDI note of the tonic
+    std::vector<int> scale;  // semitone steps of the mode
     double bpm;
-    std::vector<int> chords;   // scale degrees (0-based), one chord per bar, looping
+    std::vector<int> chords;  // scale degrees (0-based), one chord per bar, looping
     Lead lead;
     bool percussion;
     double echo;
@@ -49,7 +51,8 @@ Wave Pad(double freq, double len, double bright) {
     double p1 = 0, p2 = 0, p3 = 0;
     for (size_t i = 0; i < w.size(); ++i) {
         double t = double(i) / kRate;
-        if (i % 64 == 0) lp.Set(700 * bright + 300 * bright * std::sin(2 * kPi * 0.15 * t), 0.7);
+        if (i % 64 == 0)
+            lp.Set(700 * bright + 300 * bright * std::sin(2 * kPi * 0.15 * t), 0.7);
         p1 += freq * 1.0035 / kRate;
         p2 += freq * 0.9965 / kRate;
         p3 += freq * 0.5 / kRate;
@@ -67,7 +70,8 @@ Wave Flute(double freq, double len, Rng& rng) {
         double t = double(i) / kRate;
         double vib = 1 + 0.006 * std::sin(2 * kPi * 5 * t) * std::min(1.0, t / 0.4);
         ph += freq * vib / kRate;
-        double v = SineAt(ph) + 0.18 * SineAt(2 * ph) + 0.05 * SineAt(3 * ph) + 0.08 * bp.Run(float(rng.Range(-1, 1)));
+        double v = SineAt(ph) + 0.18 * SineAt(2 * ph) + 0.05 * SineAt(3 * ph) +
+                   0.08 * bp.Run(float(rng.Range(-1, 1)));
         w[i] = float(v * ASR(t, 0.07, std::min(0.25, len * 0.4), len));
     }
     return w;
@@ -79,7 +83,8 @@ Wave Bass(double freq, double len) {
     for (size_t i = 0; i < w.size(); ++i) {
         double t = double(i) / kRate;
         ph += freq / kRate;
-        w[i] = float((SineAt(ph) + 0.25 * TriAt(2 * ph)) * ASR(t, 0.02, 0.2, len) * (0.75 + 0.25 * std::exp(-t * 3)));
+        w[i] = float((SineAt(ph) + 0.25 * TriAt(2 * ph)) * ASR(t, 0.02, 0.2, len) *
+                     (0.75 + 0.25 * std::exp(-t * 3)));
     }
     return w;
 }
@@ -106,8 +111,8 @@ struct Note {
 };
 
 std::vector<Note> Phrase(Rng& rng, const TrackSpec& t, int firstBar, bool cadence, int startDegree) {
-    static const std::vector<std::vector<double>> cells = {
-        {2, 1, 1}, {1, 1, 2}, {1.5, 0.5, 2}, {3, 1}, {1, 1, 1, 1}, {2, 2}, {0.5, 0.5, 1, 2}};
+    static const std::vector<std::vector<double>> cells = {{2, 1, 1},    {1, 1, 2}, {1.5, 0.5, 2},   {3, 1},
+                                                           {1, 1, 1, 1}, {2, 2},    {0.5, 0.5, 1, 2}};
     std::vector<Note> notes;
     int deg = startDegree;
     for (int b = 0; b < 4; ++b) {
@@ -116,8 +121,9 @@ std::vector<Note> Phrase(Rng& rng, const TrackSpec& t, int firstBar, bool cadenc
         int dir = b < 2 ? 1 : -1;  // an arch: up through the first half, down to the end
         bool last = b == 3;
         std::vector<double> cell = cells[size_t(rng.Int(0, int(cells.size()) - 1))];
-        if (last) cell = cadence ? std::vector<double>{4} : (rng.Uniform() < 0.5 ? std::vector<double>{3, 1}
-                                                                                 : std::vector<double>{4});
+        if (last)
+            cell = cadence ? std::vector<double>{4}
+                           : (rng.Uniform() < 0.5 ? std::vector<double>{3, 1} : std::vector<double>{4});
         double beat = 0;
         for (size_t k = 0; k < cell.size(); ++k) {
             bool strong = beat == 0 || beat == 2;
@@ -129,18 +135,22 @@ std::vector<Note> Phrase(Rng& rng, const TrackSpec& t, int firstBar, bool cadenc
                 for (int o = -1; o <= 2; ++o)
                     for (int c : {0, 2, 4}) {
                         int cand = chord + c + 7 * o;
-                        if (cand < 1 || cand > 11) continue;
+                        if (cand < 1 || cand > 11)
+                            continue;
                         double score = std::abs(cand - (deg + 2 * dir)) + (cand == deg ? 2.5 : 0) +
                                        (std::abs(cand - deg) > 4 ? 4 : 0) + rng.Uniform() * 0.9;
-                        if (score < bestScore) best = cand, bestScore = score;
+                        if (score < bestScore)
+                            best = cand, bestScore = score;
                     }
                 deg = best;
             } else {
                 int step = rng.Uniform() < 0.8 ? 1 : 2;
-                if (rng.Uniform() < 0.3) step = -step;
+                if (rng.Uniform() < 0.3)
+                    step = -step;
                 deg = std::clamp(deg + step * dir, 1, 11);
             }
-            if (last && cadence && k == 0) deg = 7;  // the tonic an octave up
+            if (last && cadence && k == 0)
+                deg = 7;  // the tonic an octave up
             notes.push_back({bar * 4.0 + beat, cell[k], deg});
             beat += cell[k];
         }
@@ -157,9 +167,11 @@ void Render(const TrackSpec& t, Wave& outL, Wave& outR) {
     // Pads and bass.
     for (int b = 0; b < totalBars; ++b) {
         int chord = b >= bodyBars - 1 ? 0 : t.chords[size_t(b) % t.chords.size()];
-        if (b == bodyBars - 2) chord = 4;  // dominant before the final tonic
+        if (b == bodyBars - 2)
+            chord = 4;  // dominant before the final tonic
         double len = b >= bodyBars ? bar * 2.5 : bar + 0.8;
-        if (b > bodyBars) break;
+        if (b > bodyBars)
+            break;
         for (int c : {0, 2, 4}) {
             double f = Midi(ScaleNote(t, chord + c) - 12);
             double pan = c == 0 ? 0 : (c == 2 ? -0.5 : 0.5);
@@ -168,7 +180,8 @@ void Render(const TrackSpec& t, Wave& outL, Wave& outR) {
         double bf = Midi(ScaleNote(t, chord) - 24);
         if (b >= 2) {
             mix.Add(Bass(bf, beat * 1.8), b * bar, 0.32, 0);
-            if (b < bodyBars) mix.Add(Bass(Midi(ScaleNote(t, chord + 4) - 24), beat * 1.6), b * bar + beat * 2, 0.24, 0);
+            if (b < bodyBars)
+                mix.Add(Bass(Midi(ScaleNote(t, chord + 4) - 24), beat * 1.6), b * bar + beat * 2, 0.24, 0);
         }
         // Gentle arpeggio figure in the accompaniment.
         if (b >= 4 && b < bodyBars) {
@@ -180,7 +193,8 @@ void Render(const TrackSpec& t, Wave& outL, Wave& outR) {
             }
         }
         if (t.percussion && b >= 4 && b < bodyBars) {
-            for (int k = 0; k < 8; ++k) mix.Add(Shaker(rng, k % 2 ? 0 : 1), b * bar + k * beat / 2, k % 2 ? 0.035 : 0.06, 0.3);
+            for (int k = 0; k < 8; ++k)
+                mix.Add(Shaker(rng, k % 2 ? 0 : 1), b * bar + k * beat / 2, k % 2 ? 0.035 : 0.06, 0.3);
             mix.Add(SoftKick(), b * bar, 0.3, 0);
             mix.Add(SoftKick(), b * bar + beat * 2.5, 0.18, 0);
         }
@@ -194,7 +208,8 @@ void Render(const TrackSpec& t, Wave& outL, Wave& outR) {
         for (Note n : src) {
             n.beat += shiftBars * 4;
             n.degree += transpose;
-            if (n.degree > 11) n.degree -= 7;  // keep the lead out of the shrill octave
+            if (n.degree > 11)
+                n.degree -= 7;  // keep the lead out of the shrill octave
             melody.push_back(n);
         }
     };
@@ -212,9 +227,12 @@ void Render(const TrackSpec& t, Wave& outL, Wave& outR) {
         double len = n.len * beat;
         double at = n.beat * beat;
         double pan = 0.15 * std::sin(n.beat * 0.3);
-        if (t.lead == LeadFlute) mix.Add(Flute(f, len * 1.05, rng), at, 0.22, pan);
-        else if (t.lead == LeadMarimba) mix.Add(Marimba(f, std::max(len, 0.8)), at, 0.3, pan);
-        else mix.Add(Bell(f, std::max(len * 1.5, 1.2), 0.7), at, 0.24, pan);
+        if (t.lead == LeadFlute)
+            mix.Add(Flute(f, len * 1.05, rng), at, 0.22, pan);
+        else if (t.lead == LeadMarimba)
+            mix.Add(Marimba(f, std::max(len, 0.8)), at, 0.3, pan);
+        else
+            mix.Add(Bell(f, std::max(len * 1.5, 1.2), 0.7), at, 0.24, pan);
     }
     // A low sea bed under everything: filtered noise swelling slowly, different on each side.
     for (int side = 0; side < 2; ++side) {
@@ -247,7 +265,8 @@ void Render(const TrackSpec& t, Wave& outL, Wave& outR) {
     mix.l.resize(endS);
     mix.r.resize(endS);
     float peak = 0;
-    for (size_t i = 0; i < endS; ++i) peak = std::max({peak, std::fabs(mix.l[i]), std::fabs(mix.r[i])});
+    for (size_t i = 0; i < endS; ++i)
+        peak = std::max({peak, std::fabs(mix.l[i]), std::fabs(mix.r[i])});
     float g = peak > 0 ? float(std::pow(10.0, -3.0 / 20) / peak) : 1.f;
     for (size_t i = 0; i < endS; ++i) {
         mix.l[i] *= g;
@@ -284,7 +303,8 @@ std::string EncodeOgg(const Wave& l, const Wave& r, uint32_t serial) {
         out.append(reinterpret_cast<const char*>(og.header), size_t(og.header_len));
         out.append(reinterpret_cast<const char*>(og.body), size_t(og.body_len));
     };
-    while (ogg_stream_flush(&os, &og)) page();
+    while (ogg_stream_flush(&os, &og))
+        page();
     const size_t chunk = 4096;
     size_t pos = 0;
     bool eos = false;
@@ -307,7 +327,8 @@ std::string EncodeOgg(const Wave& l, const Wave& r, uint32_t serial) {
                 ogg_stream_packetin(&os, &op);
                 while (ogg_stream_pageout(&os, &og)) {
                     page();
-                    if (ogg_page_eos(&og)) eos = true;
+                    if (ogg_page_eos(&og))
+                        eos = true;
                 }
             }
         }

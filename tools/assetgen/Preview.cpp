@@ -18,14 +18,16 @@ struct Loaded {
 };
 
 class Files {
-public:
+  public:
     explicit Files(std::string root) : root(std::move(root)) {}
     ~Files() {
-        for (auto& [k, v] : cache) cairo_surface_destroy(v.s);
+        for (auto& [k, v] : cache)
+            cairo_surface_destroy(v.s);
     }
     const Loaded& Get(const std::string& rel) {
         auto it = cache.find(rel);
-        if (it != cache.end()) return it->second;
+        if (it != cache.end())
+            return it->second;
         Loaded l;
         int n = 0;
         unsigned char* d = stbi_load((root + "/" + rel).c_str(), &l.w, &l.h, &n, 4);
@@ -46,7 +48,7 @@ public:
         return cache[rel] = l;
     }
 
-private:
+  private:
     std::string root;
     std::map<std::string, Loaded> cache;
 };
@@ -107,7 +109,8 @@ void WritePreview(const std::string& root, const std::string& sheetRoot) {
                    {"Textures/undersea_ice.tga", 1, 0, 560, 470, 170},
                    {"Textures/temple/temple.tga", 4, 0, 300, 470, 120},
                    {"Textures/temple/temple.tga", 4, 3, 420, 520, 100}};
-    for (auto& d : doodads) Sprite(cr, files, d.rel, d.cols, d.cols, d.f, d.x, d.y, d.size, d.size, 0.6);
+    for (auto& d : doodads)
+        Sprite(cr, files, d.rel, d.cols, d.cols, d.f, d.x, d.y, d.size, d.size, 0.6);
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_MULTIPLY);
     cairo_set_source_rgba(cr, 0.6, 0.8, 1.0, 0.35);
@@ -188,7 +191,8 @@ void WritePreview(const std::string& root, const std::string& sheetRoot) {
     quad("Textures/GUI/firepot.png", 672 + 22, 472 + 95, 32, 32);
     quad("Textures/GUI/icepot.png", 672 + 22, 472 + 65, 32, 32);
     const char* slots[5] = {"BUBBLE_BREATH", "ICE_BREATH", "FIRE_BALL", "STONE_SKIN", "STONE_SKIN"};
-    for (int i = 0; i < 5; ++i) quad(std::string("Textures/Charms/") + slots[i] + ".png", 320 + 32 * i, 550, 32, 32);
+    for (int i = 0; i < 5; ++i)
+        quad(std::string("Textures/Charms/") + slots[i] + ".png", 320 + 32 * i, 550, 32, 32);
     quad("Textures/GUI/LifeBar.tga", 0, 587, 800, 12);
     quad("Textures/smallfish.png", 15, 2, 32, 32);
     Label(cr, "3", 80, 16, 22, pal::Text, true, "DejaVu Serif");

@@ -23,7 +23,8 @@ std::vector<Wave> Waves(Rng& rng, int n, int maxK, int maxT) {
     std::vector<Wave> w;
     while (int(w.size()) < n) {
         int kx = rng.Int(-maxK, maxK), ky = rng.Int(-maxK, maxK);
-        if (kx == 0 && ky == 0) continue;
+        if (kx == 0 && ky == 0)
+            continue;
         w.push_back({kx, ky, maxT ? rng.Int(-maxT, maxT) : 0, rng.Range(0, 2 * kPi), rng.Range(0.6, 1.0)});
     }
     return w;
@@ -31,7 +32,8 @@ std::vector<Wave> Waves(Rng& rng, int n, int maxK, int maxT) {
 
 double WaveSum(const std::vector<Wave>& ws, double u, double v, double t) {
     double s = 0;
-    for (auto& w : ws) s += w.amp * std::cos(2 * kPi * (w.kx * u + w.ky * v + w.kt * t) + w.phase);
+    for (auto& w : ws)
+        s += w.amp * std::cos(2 * kPi * (w.kx * u + w.ky * v + w.kt * t) + w.phase);
     return s;
 }
 
@@ -49,7 +51,8 @@ void MakeWater(Output& out, int frame) {
             double u = double(x) / N, v = double(y) / N;
             double wu = 0.03 * WaveSum(warp, u, v, t), wv = 0.03 * WaveSum(warp, v, u, t);
             double s1 = WaveSum(a, u + wu, v + wv, t) / 4, s2 = WaveSum(b, u - wv, v + wu, t) / 4;
-            double c = std::pow(std::max(0.0, 1 - std::fabs(s1)), 7) + std::pow(std::max(0.0, 1 - std::fabs(s2)), 7);
+            double c =
+                std::pow(std::max(0.0, 1 - std::fabs(s1)), 7) + std::pow(std::max(0.0, 1 - std::fabs(s2)), 7);
             c = std::min(1.0, c * 0.8);
             uint8_t* o = &img.px[(size_t(y) * N + x) * 4];
             o[0] = uint8_t(255 * std::min(1.0, c * 0.80));
@@ -80,8 +83,10 @@ void MakeFloor(Output& out) {
             uint32_t hsh = uint32_t(x * 73856093u) ^ uint32_t(y * 19349663u);
             hsh = (hsh ^ (hsh >> 13)) * 1274126177u;
             double sp = ((hsh >> 8) & 255) / 255.0;
-            if (sp > 0.93) c = Shade(c, -0.12);
-            if (sp < 0.05) c = Shade(c, 0.12);
+            if (sp > 0.93)
+                c = Shade(c, -0.12);
+            if (sp < 0.05)
+                c = Shade(c, 0.12);
             uint8_t* o = &img.px[(size_t(y) * N + x) * 4];
             o[0] = uint8_t(255 * c.r);
             o[1] = uint8_t(255 * c.g);
@@ -148,8 +153,8 @@ void Branch(cairo_t* cr, Rng& rng, double x, double y, double ang, double len, d
     if (depth > 0) {
         int n = rng.Int(2, 3);
         for (int i = 0; i < n; ++i)
-            Branch(cr, rng, x2, y2, ang + rng.Range(-0.7, 0.7), len * rng.Range(0.55, 0.8), wid * 0.72, depth - 1,
-                   Shade(c, 0.06), tips);
+            Branch(cr, rng, x2, y2, ang + rng.Range(-0.7, 0.7), len * rng.Range(0.55, 0.8), wid * 0.72,
+                   depth - 1, Shade(c, 0.06), tips);
     } else if (tips) {
         Ellipse(cr, x2, y2, wid * 0.75, wid * 0.75);
         Flat(cr, Shade(c, 0.45));
@@ -160,7 +165,8 @@ void Coral(cairo_t* cr, Rng& rng, double cx, double cy, double size, Color c, in
     if (style == 0) {  // antler: thick forks from the centre
         int arms = rng.Int(5, 7);
         for (int i = 0; i < arms; ++i)
-            Branch(cr, rng, cx, cy, i * 2 * kPi / arms + rng.Range(-0.3, 0.3), size * 0.32, size * 0.09, 2, c, true);
+            Branch(cr, rng, cx, cy, i * 2 * kPi / arms + rng.Range(-0.3, 0.3), size * 0.32, size * 0.09, 2, c,
+                   true);
         Ellipse(cr, cx, cy, size * 0.1, size * 0.1);
         Shaded(cr, c, 2);
     } else if (style == 1) {  // elkhorn: broad flattened lobes
@@ -171,8 +177,15 @@ void Coral(cairo_t* cr, Rng& rng, double cx, double cy, double size, Color c, in
             cairo_translate(cr, cx, cy);
             cairo_rotate(cr, a);
             double L = size * rng.Range(0.36, 0.46), W = size * 0.15;
-            SmoothClosed(cr, {{0, -W * 0.5}, {L * 0.5, -W}, {L * 0.9, -W * 1.4}, {L, -W * 0.6}, {L * 0.85, 0},
-                              {L, W * 0.7}, {L * 0.88, W * 1.3}, {L * 0.5, W}, {0, W * 0.5}});
+            SmoothClosed(cr, {{0, -W * 0.5},
+                              {L * 0.5, -W},
+                              {L * 0.9, -W * 1.4},
+                              {L, -W * 0.6},
+                              {L * 0.85, 0},
+                              {L, W * 0.7},
+                              {L * 0.88, W * 1.3},
+                              {L * 0.5, W},
+                              {0, W * 0.5}});
             Shaded(cr, c, 2.2, 0.35, 0.25);
             cairo_move_to(cr, size * 0.05, 0);
             cairo_line_to(cr, L * 0.8, 0);
@@ -218,7 +231,8 @@ void Coral(cairo_t* cr, Rng& rng, double cx, double cy, double size, Color c, in
     }
 }
 
-void MakeCoralSheet(Output& out, const std::string& path, int cols, double cell, int style0, Color c0, Color c1) {
+void MakeCoralSheet(Output& out, const std::string& path, int cols, double cell, int style0, Color c0,
+                    Color c1) {
     int n = int(cell * cols);
     Canvas cv(n, n);
     Rng rng(path);
@@ -295,128 +309,129 @@ void Temple(cairo_t* cr, int i) {
     Color st = pal::Sandstone;
     double c = 128;
     switch (i % 8) {
-    case 0: {  // column capital seen from above: fluted disc
-        Ellipse(cr, c, c, 92, 92);
-        Shaded(cr, st, 3);
-        for (int k = 0; k < 16; ++k) {
-            double a = k * kPi / 8;
-            cairo_move_to(cr, c + std::cos(a) * 40, c + std::sin(a) * 40);
-            cairo_line_to(cr, c + std::cos(a) * 86, c + std::sin(a) * 86);
-            Outline(cr, WithAlpha(Shade(st, -0.35), 0.7), 4);
+        case 0: {  // column capital seen from above: fluted disc
+            Ellipse(cr, c, c, 92, 92);
+            Shaded(cr, st, 3);
+            for (int k = 0; k < 16; ++k) {
+                double a = k * kPi / 8;
+                cairo_move_to(cr, c + std::cos(a) * 40, c + std::sin(a) * 40);
+                cairo_line_to(cr, c + std::cos(a) * 86, c + std::sin(a) * 86);
+                Outline(cr, WithAlpha(Shade(st, -0.35), 0.7), 4);
+            }
+            Ellipse(cr, c, c, 38, 38);
+            Shaded(cr, Shade(st, 0.1), 2.5);
+            Highlight(cr, c - 30, c - 30, 30, 24, 0.3);
+            break;
         }
-        Ellipse(cr, c, c, 38, 38);
-        Shaded(cr, Shade(st, 0.1), 2.5);
-        Highlight(cr, c - 30, c - 30, 30, 24, 0.3);
-        break;
-    }
-    case 1: {  // broken wall segment
-        Polygon(cr, {{30, 90}, {226, 80}, {232, 120}, {200, 150}, {214, 176}, {30, 172}, {22, 130}});
-        Shaded(cr, st, 3);
-        for (int row = 0; row < 3; ++row) {
-            cairo_move_to(cr, 28, 110 + row * 22);
-            cairo_line_to(cr, 222, 106 + row * 22);
-            Outline(cr, WithAlpha(Shade(st, -0.4), 0.7), 3);
-            for (int k = 0; k < 5; ++k) {
-                double x = 50 + k * 40 + (row % 2) * 20;
-                cairo_move_to(cr, x, 88 + row * 22);
-                cairo_line_to(cr, x, 110 + row * 22);
+        case 1: {  // broken wall segment
+            Polygon(cr, {{30, 90}, {226, 80}, {232, 120}, {200, 150}, {214, 176}, {30, 172}, {22, 130}});
+            Shaded(cr, st, 3);
+            for (int row = 0; row < 3; ++row) {
+                cairo_move_to(cr, 28, 110 + row * 22);
+                cairo_line_to(cr, 222, 106 + row * 22);
+                Outline(cr, WithAlpha(Shade(st, -0.4), 0.7), 3);
+                for (int k = 0; k < 5; ++k) {
+                    double x = 50 + k * 40 + (row % 2) * 20;
+                    cairo_move_to(cr, x, 88 + row * 22);
+                    cairo_line_to(cr, x, 110 + row * 22);
+                    Outline(cr, WithAlpha(Shade(st, -0.4), 0.7), 3);
+                }
+            }
+            break;
+        }
+        case 2: {  // arch fragment
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, c, c + 40, 96, kPi, 2 * kPi);
+            cairo_arc_negative(cr, c, c + 40, 56, 2 * kPi, kPi);
+            cairo_close_path(cr);
+            Shaded(cr, st, 3);
+            for (int k = 0; k <= 6; ++k) {
+                double a = kPi + k * kPi / 6;
+                cairo_move_to(cr, c + std::cos(a) * 56, c + 40 + std::sin(a) * 56);
+                cairo_line_to(cr, c + std::cos(a) * 96, c + 40 + std::sin(a) * 96);
                 Outline(cr, WithAlpha(Shade(st, -0.4), 0.7), 3);
             }
+            Ellipse(cr, c, c - 36, 12, 12);
+            Shaded(cr, Rgb(0x5fb3a1), 2);
+            break;
         }
-        break;
-    }
-    case 2: {  // arch fragment
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, c, c + 40, 96, kPi, 2 * kPi);
-        cairo_arc_negative(cr, c, c + 40, 56, 2 * kPi, kPi);
-        cairo_close_path(cr);
-        Shaded(cr, st, 3);
-        for (int k = 0; k <= 6; ++k) {
-            double a = kPi + k * kPi / 6;
-            cairo_move_to(cr, c + std::cos(a) * 56, c + 40 + std::sin(a) * 56);
-            cairo_line_to(cr, c + std::cos(a) * 96, c + 40 + std::sin(a) * 96);
-            Outline(cr, WithAlpha(Shade(st, -0.4), 0.7), 3);
+        case 3: {  // carved head
+            Ellipse(cr, c, c, 70, 84);
+            Shaded(cr, st, 3);
+            for (int s = -1; s <= 1; s += 2) {
+                Ellipse(cr, c + s * 26, c - 10, 14, 8);
+                Flat(cr, Shade(st, -0.45));
+            }
+            Polygon(cr, {{c, c - 4}, {c - 10, c + 26}, {c + 10, c + 26}});
+            Shaded(cr, Shade(st, 0.05), 2);
+            cairo_move_to(cr, c - 24, c + 46);
+            cairo_curve_to(cr, c - 10, c + 54, c + 10, c + 54, c + 24, c + 46);
+            Outline(cr, Shade(st, -0.45), 4);
+            for (int k = -2; k <= 2; ++k) {
+                Polygon(cr, {{c + k * 24 - 10, c - 76}, {c + k * 24, c - 110}, {c + k * 24 + 10, c - 76}});
+                Shaded(cr, Shade(st, -0.05), 2);
+            }
+            break;
         }
-        Ellipse(cr, c, c - 36, 12, 12);
-        Shaded(cr, Rgb(0x5fb3a1), 2);
-        break;
-    }
-    case 3: {  // carved head
-        Ellipse(cr, c, c, 70, 84);
-        Shaded(cr, st, 3);
-        for (int s = -1; s <= 1; s += 2) {
-            Ellipse(cr, c + s * 26, c - 10, 14, 8);
-            Flat(cr, Shade(st, -0.45));
+        case 4: {  // floor tiles with a glyph
+            RoundRect(cr, 30, 30, 196, 196, 10);
+            Shaded(cr, st, 3);
+            for (int k = 1; k < 3; ++k) {
+                cairo_move_to(cr, 30 + k * 65, 32);
+                cairo_line_to(cr, 30 + k * 65, 224);
+                cairo_move_to(cr, 32, 30 + k * 65);
+                cairo_line_to(cr, 224, 30 + k * 65);
+            }
+            Outline(cr, WithAlpha(Shade(st, -0.4), 0.8), 3);
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, c, c, 22, 0, 2 * kPi);
+            Outline(cr, Rgb(0x4f9a8c), 5);
+            Polygon(cr, {{c, c - 14}, {c + 12, c + 8}, {c - 12, c + 8}});
+            Outline(cr, Rgb(0x4f9a8c), 4);
+            break;
         }
-        Polygon(cr, {{c, c - 4}, {c - 10, c + 26}, {c + 10, c + 26}});
-        Shaded(cr, Shade(st, 0.05), 2);
-        cairo_move_to(cr, c - 24, c + 46);
-        cairo_curve_to(cr, c - 10, c + 54, c + 10, c + 54, c + 24, c + 46);
-        Outline(cr, Shade(st, -0.45), 4);
-        for (int k = -2; k <= 2; ++k) {
-            Polygon(cr, {{c + k * 24 - 10, c - 76}, {c + k * 24, c - 110}, {c + k * 24 + 10, c - 76}});
-            Shaded(cr, Shade(st, -0.05), 2);
+        case 5: {  // steps
+            for (int k = 0; k < 4; ++k) {
+                RoundRect(cr, 40 + k * 12, 40 + k * 40, 176 - k * 24, 50, 6);
+                Shaded(cr, Shade(st, 0.05 - k * 0.06), 3);
+            }
+            break;
         }
-        break;
-    }
-    case 4: {  // floor tiles with a glyph
-        RoundRect(cr, 30, 30, 196, 196, 10);
-        Shaded(cr, st, 3);
-        for (int k = 1; k < 3; ++k) {
-            cairo_move_to(cr, 30 + k * 65, 32);
-            cairo_line_to(cr, 30 + k * 65, 224);
-            cairo_move_to(cr, 32, 30 + k * 65);
-            cairo_line_to(cr, 224, 30 + k * 65);
-        }
-        Outline(cr, WithAlpha(Shade(st, -0.4), 0.8), 3);
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, c, c, 22, 0, 2 * kPi);
-        Outline(cr, Rgb(0x4f9a8c), 5);
-        Polygon(cr, {{c, c - 14}, {c + 12, c + 8}, {c - 12, c + 8}});
-        Outline(cr, Rgb(0x4f9a8c), 4);
-        break;
-    }
-    case 5: {  // steps
-        for (int k = 0; k < 4; ++k) {
-            RoundRect(cr, 40 + k * 12, 40 + k * 40, 176 - k * 24, 50, 6);
-            Shaded(cr, Shade(st, 0.05 - k * 0.06), 3);
-        }
-        break;
-    }
-    case 6: {  // fallen pillar
-        cairo_save(cr);
-        cairo_translate(cr, c, c);
-        cairo_rotate(cr, -0.5);
-        RoundRect(cr, -100, -30, 200, 60, 12);
-        Shaded(cr, st, 3);
-        for (int k = -3; k <= 3; ++k) {
-            cairo_move_to(cr, -96, k * 8);
-            cairo_line_to(cr, 96, k * 8);
-            Outline(cr, WithAlpha(Shade(st, -0.3), 0.5), 2);
-        }
-        Ellipse(cr, 100, 0, 14, 30);
-        Shaded(cr, Shade(st, 0.15), 2.5);
-        cairo_restore(cr);
-        break;
-    }
-    default: {  // rubble
-        for (int k = 0; k < 6; ++k) {
-            double x = rng.Range(60, 196), y = rng.Range(60, 196), s = rng.Range(18, 36);
+        case 6: {  // fallen pillar
             cairo_save(cr);
-            cairo_translate(cr, x, y);
-            cairo_rotate(cr, rng.Range(0, kPi));
-            RoundRect(cr, -s, -s * 0.7, 2 * s, 1.4 * s, 5);
-            Shaded(cr, Shade(st, rng.Range(-0.1, 0.1)), 2.5);
+            cairo_translate(cr, c, c);
+            cairo_rotate(cr, -0.5);
+            RoundRect(cr, -100, -30, 200, 60, 12);
+            Shaded(cr, st, 3);
+            for (int k = -3; k <= 3; ++k) {
+                cairo_move_to(cr, -96, k * 8);
+                cairo_line_to(cr, 96, k * 8);
+                Outline(cr, WithAlpha(Shade(st, -0.3), 0.5), 2);
+            }
+            Ellipse(cr, 100, 0, 14, 30);
+            Shaded(cr, Shade(st, 0.15), 2.5);
             cairo_restore(cr);
+            break;
         }
-    }
+        default: {  // rubble
+            for (int k = 0; k < 6; ++k) {
+                double x = rng.Range(60, 196), y = rng.Range(60, 196), s = rng.Range(18, 36);
+                cairo_save(cr);
+                cairo_translate(cr, x, y);
+                cairo_rotate(cr, rng.Range(0, kPi));
+                RoundRect(cr, -s, -s * 0.7, 2 * s, 1.4 * s, 5);
+                Shaded(cr, Shade(st, rng.Range(-0.1, 0.1)), 2.5);
+                cairo_restore(cr);
+            }
+        }
     }
 }
 
 }  // namespace
 
 void AddSceneryJobs(JobList& jobs) {
-    for (int f = 0; f < 32; ++f) jobs.push_back([f](Output& out) { MakeWater(out, f); });
+    for (int f = 0; f < 32; ++f)
+        jobs.push_back([f](Output& out) { MakeWater(out, f); });
     jobs.push_back(MakeFloor);
     jobs.push_back(MakeBackscreen);
     jobs.push_back([](Output& out) {

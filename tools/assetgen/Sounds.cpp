@@ -23,7 +23,8 @@ Wave Click(Rng& rng, double f, double len) {
 
 Wave Arpeggio(const std::vector<double>& freqs, double step, double noteLen, double bright) {
     Wave w;
-    for (size_t i = 0; i < freqs.size(); ++i) MixInto(w, Bell(freqs[i], noteLen, bright), i * step, 0.8);
+    for (size_t i = 0; i < freqs.size(); ++i)
+        MixInto(w, Bell(freqs[i], noteLen, bright), i * step, 0.8);
     return w;
 }
 
@@ -56,7 +57,8 @@ Wave Whoosh(Rng& rng, double len, double f0, double f1, double q, double peakAt)
     Biquad bp(Biquad::Band, f0, q);
     for (size_t i = 0; i < w.size(); ++i) {
         double k = double(i) / w.size();
-        if (i % 32 == 0) bp.Set(f0 + (f1 - f0) * std::sin(kPi * std::min(1.0, k / (2 * peakAt))), q);
+        if (i % 32 == 0)
+            bp.Set(f0 + (f1 - f0) * std::sin(kPi * std::min(1.0, k / (2 * peakAt))), q);
         double env = k < peakAt ? std::pow(k / peakAt, 1.5) : std::pow((1 - k) / (1 - peakAt), 1.3);
         w[i] = float(bp.Run(float(rng.Range(-1, 1))) * env);
     }
@@ -68,8 +70,8 @@ Wave Roar(Rng& rng, double len) {
     Wave w = Whoosh(rng, len, 500, 1800, 0.8, 0.3);
     MixInto(w, Whoosh(rng, len, 120, 300, 1.2, 0.35), 0, 0.9);
     for (int i = 0; i < 25; ++i)
-        MixInto(w, NoiseBurst(rng, 0.015, Biquad::Band, 2600, 2000, 1.2, 0.0005, 0.003), rng.Range(0.05, len * 0.85),
-                rng.Range(0.1, 0.35));
+        MixInto(w, NoiseBurst(rng, 0.015, Biquad::Band, 2600, 2000, 1.2, 0.0005, 0.003),
+                rng.Range(0.05, len * 0.85), rng.Range(0.1, 0.35));
     return w;
 }
 
@@ -88,7 +90,8 @@ Wave Glass(Rng& rng, double len, double base, int partials) {
     Wave w(size_t(Samples(len)), 0.f);
     for (int p = 0; p < partials; ++p) {
         double f = base * rng.Range(1.0, 3.2);
-        MixInto(w, Tone(f, len, 0.001, len * rng.Range(0.12, 0.3), 0), rng.Range(0, 0.02), rng.Range(0.2, 0.5));
+        MixInto(w, Tone(f, len, 0.001, len * rng.Range(0.12, 0.3), 0), rng.Range(0, 0.02),
+                rng.Range(0.2, 0.5));
     }
     MixInto(w, NoiseBurst(rng, 0.05, Biquad::High, 4000, 4000, 0.7, 0.0005, 0.01), 0, 0.6);
     return w;
@@ -104,7 +107,8 @@ Wave Crackle(Rng& rng, double len, int n, double f) {
 
 Wave Thud(Rng& rng, double f, double len, double rattle) {
     Wave w = Gulp(rng, f * 1.6, f * 0.6, len);
-    if (rattle > 0) MixInto(w, Crackle(rng, len * 0.8, 8, 1800), 0.02, rattle);
+    if (rattle > 0)
+        MixInto(w, Crackle(rng, len * 0.8, 8, 1800), 0.02, rattle);
     return w;
 }
 
@@ -114,7 +118,8 @@ Wave Zap(Rng& rng, double len, double f, double jitter) {
     Biquad hp(Biquad::High, 300, 0.7);
     for (size_t i = 0; i < w.size(); ++i) {
         double t = double(i) / kRate;
-        if (i % 220 == 0) cur = f * (1 + rng.Range(-jitter, jitter));
+        if (i % 220 == 0)
+            cur = f * (1 + rng.Range(-jitter, jitter));
         ph += cur / kRate;
         double v = 0.6 * SawAt(ph) + 0.4 * SquareAt(ph * 1.5, 0.3) + 0.3 * rng.Range(-1, 1);
         w[i] = float(hp.Run(float(v)) * AD(t, 0.003, len * 0.4));
@@ -123,7 +128,8 @@ Wave Zap(Rng& rng, double len, double f, double jitter) {
 }
 
 // A voiced creature call: a glottal-ish saw through two formants, with pitch and amplitude shape.
-Wave Voice(Rng& rng, double len, double f0, double f1, double form1, double form2, double growl, double noise) {
+Wave Voice(Rng& rng, double len, double f0, double f1, double form1, double form2, double growl,
+           double noise) {
     Wave w(size_t(Samples(len)));
     double ph = 0;
     Biquad b1(Biquad::Band, form1, 4), b2(Biquad::Band, form2, 5), lp(Biquad::Low, form2 * 1.5, 0.7);
@@ -150,7 +156,8 @@ Wave DolphinCall(Rng& rng, int variant) {
         double f0 = 4200 + 500 * variant, f1 = 7800 - 300 * variant;
         for (size_t i = 0; i < s.size(); ++i) {
             double t = double(i) / kRate, k = double(i) / s.size();
-            double f = f0 + (f1 - f0) * std::sin(kPi * k * (variant == 2 ? 1.0 : 0.6)) + 250 * std::sin(2 * kPi * 9 * t);
+            double f = f0 + (f1 - f0) * std::sin(kPi * k * (variant == 2 ? 1.0 : 0.6)) +
+                       250 * std::sin(2 * kPi * 9 * t);
             ph += f / kRate;
             s[i] = float(SineAt(ph) * ASR(t, 0.03, 0.08, len));
         }
@@ -224,9 +231,15 @@ std::vector<Sfx> Recipes() {
              MixInto(w, Click(r, 1350, 0.08), 0.035, 0.7);
              return w;
          }},
-        {"SFX/GUI/SFX_VICTORY1.wav", -5, [](Rng&) { return Arpeggio({659.25, 783.99, 987.77, 1318.5}, 0.09, 0.6, 0.7); }},
+        {"SFX/GUI/SFX_VICTORY1.wav", -5,
+         [](Rng&) {
+             return Arpeggio({659.25, 783.99, 987.77, 1318.5}, 0.09, 0.6, 0.7);
+         }},
         {"SFX/GUI/SFX_VICTORY2.wav", -3, [](Rng&) { return Fanfare(); }},
-        {"SFX/GUI/SFX_VICTORY3.wav", Q, [](Rng&) { return Arpeggio({587.33, 739.99, 880.0}, 0.08, 0.4, 0.6); }},
+        {"SFX/GUI/SFX_VICTORY3.wav", Q,
+         [](Rng&) {
+             return Arpeggio({587.33, 739.99, 880.0}, 0.08, 0.4, 0.6);
+         }},
         {"SFX/GAME/FISH/SFX_EAT_FISH1.wav", -4, [](Rng& r) { return Gulp(r, 320, 90, 0.22); }},
         {"SFX/GAME/FISH/SFX_EAT_FISH2.wav", -4,
          [](Rng& r) {
@@ -245,29 +258,35 @@ std::vector<Sfx> Recipes() {
              Wave w = Tone(784, 0.12, 0.004, 0.08, 3);
              MixInto(w, Tone(1046.5, 0.18, 0.004, 0.1, 3), 0.08);
              Biquad lp(Biquad::Low, 3500, 0.7);
-             for (float& s : w) s = lp.Run(s);
+             for (float& s : w)
+                 s = lp.Run(s);
              return w;
          }},
         {"SFX/GAME/FISH/SFX_COMBO2.wav", -6,
          [](Rng&) {
              Wave w;
              double f[3] = {880, 1108.7, 1318.5};
-             for (int i = 0; i < 3; ++i) MixInto(w, Tone(f[i], 0.14, 0.004, 0.08, 3), i * 0.07);
+             for (int i = 0; i < 3; ++i)
+                 MixInto(w, Tone(f[i], 0.14, 0.004, 0.08, 3), i * 0.07);
              Biquad lp(Biquad::Low, 3800, 0.7);
-             for (float& s : w) s = lp.Run(s);
+             for (float& s : w)
+                 s = lp.Run(s);
              return w;
          }},
         {"SFX/GAME/FISH/SFX_COMBO3.wav", -6,
          [](Rng&) {
              Wave w;
              double f[4] = {1046.5, 1318.5, 1568, 2093};
-             for (int i = 0; i < 4; ++i) MixInto(w, Tone(f[i], 0.16, 0.004, 0.09, 3), i * 0.06);
+             for (int i = 0; i < 4; ++i)
+                 MixInto(w, Tone(f[i], 0.16, 0.004, 0.09, 3), i * 0.06);
              MixInto(w, Bell(2093, 0.5, 0.5), 0.24, 0.5);
              Biquad lp(Biquad::Low, 4200, 0.7);
-             for (float& s : w) s = lp.Run(s);
+             for (float& s : w)
+                 s = lp.Run(s);
              return w;
          }},
-        {"SFX/GAME/WATER/SFX_GLIDEWATER_LOOP.wav", Q, [](Rng& r) { return Whoosh(r, 0.8, 300, 900, 0.8, 0.5); }},
+        {"SFX/GAME/WATER/SFX_GLIDEWATER_LOOP.wav", Q,
+         [](Rng& r) { return Whoosh(r, 0.8, 300, 900, 0.8, 0.5); }},
         {"SFX/GAME/WATER/SFX_SPLASH.wav", Q,
          [](Rng& r) {
              Wave w = NoiseBurst(r, 0.5, Biquad::Low, 3000, 600, 0.7, 0.005, 0.12);
@@ -277,7 +296,8 @@ std::vector<Sfx> Recipes() {
         {"SFX/GAME/WATER/SFX_BLOWBUBBLES_LOOP.wav", Q, [](Rng& r) { return Bubbles(r, 10, 0.8, 300, 900); }},
         {"SFX/GAME/WATER/SFX_BUBBLEPOP_LOOP.wav", -5, [](Rng& r) { return Bubbles(r, 12, 0.85, 350, 1100); }},
         {"SFX/GAME/WATER/SFX_ROCKWATER.wav", Q, [](Rng& r) { return Thud(r, 90, 0.3, 0.3); }},
-        {"SFX/GAME/WATER/SFX_AMBIENT_WATER_LOOP.wav", Q, [](Rng& r) { return Whoosh(r, 1.2, 200, 500, 0.7, 0.5); }},
+        {"SFX/GAME/WATER/SFX_AMBIENT_WATER_LOOP.wav", Q,
+         [](Rng& r) { return Whoosh(r, 1.2, 200, 500, 0.7, 0.5); }},
         {"SFX/GAME/WATER/SFX_STEAMHISS.wav", Q,
          [](Rng& r) { return NoiseBurst(r, 0.7, Biquad::High, 3000, 5000, 0.7, 0.02, 0.25); }},
         {"SFX/GAME/PICKUP/SFX_CHATBUBBLE.wav", -12,
@@ -299,23 +319,28 @@ std::vector<Sfx> Recipes() {
              MixInto(w, Sparkles(r, 0.6, 8, 1500, 4000), 0.1, 0.5);
              return w;
          }},
-        {"SFX/GAME/CREATURE/SFX_PENGUIN1.wav", -5, [](Rng& r) { return Voice(r, 0.3, 520, 720, 1100, 2600, 0.2, 0.1); }},
+        {"SFX/GAME/CREATURE/SFX_PENGUIN1.wav", -5,
+         [](Rng& r) { return Voice(r, 0.3, 520, 720, 1100, 2600, 0.2, 0.1); }},
         {"SFX/GAME/CREATURE/SFX_PENGUIN2.wav", -5,
          [](Rng& r) {
              Wave w = Voice(r, 0.14, 600, 760, 1200, 2700, 0.1, 0.1);
              MixInto(w, Voice(r, 0.18, 640, 820, 1200, 2700, 0.1, 0.1), 0.17);
              return w;
          }},
-        {"SFX/GAME/CREATURE/SFX_PENGUIN3.wav", -5, [](Rng& r) { return Voice(r, 0.5, 700, 380, 1000, 2400, 0.3, 0.12); }},
-        {"SFX/GAME/CREATURE/SFX_PENGUIN4.wav", Q, [](Rng& r) { return Voice(r, 0.2, 560, 660, 1100, 2500, 0.1, 0.1); }},
-        {"SFX/GAME/CREATURE/SFX_PENGUIN5.wav", -5, [](Rng& r) { return Voice(r, 0.45, 820, 420, 1150, 2700, 0.35, 0.1); }},
+        {"SFX/GAME/CREATURE/SFX_PENGUIN3.wav", -5,
+         [](Rng& r) { return Voice(r, 0.5, 700, 380, 1000, 2400, 0.3, 0.12); }},
+        {"SFX/GAME/CREATURE/SFX_PENGUIN4.wav", Q,
+         [](Rng& r) { return Voice(r, 0.2, 560, 660, 1100, 2500, 0.1, 0.1); }},
+        {"SFX/GAME/CREATURE/SFX_PENGUIN5.wav", -5,
+         [](Rng& r) { return Voice(r, 0.45, 820, 420, 1150, 2700, 0.35, 0.1); }},
         {"SFX/GAME/CREATURE/SFX_MANTA.wav", -5,
          [](Rng& r) {
              Wave w = Voice(r, 0.9, 110, 140, 300, 700, 0.05, 0.25);
              MixInto(w, Whoosh(r, 0.9, 200, 500, 0.8, 0.5), 0, 0.5);
              return w;
          }},
-        {"SFX/GAME/CREATURE/SFX_TURTLE1.wav", -5, [](Rng& r) { return Voice(r, 0.45, 95, 120, 350, 900, 0.5, 0.2); }},
+        {"SFX/GAME/CREATURE/SFX_TURTLE1.wav", -5,
+         [](Rng& r) { return Voice(r, 0.45, 95, 120, 350, 900, 0.5, 0.2); }},
         {"SFX/GAME/CREATURE/SFX_TURTLE2.wav", -5,
          [](Rng& r) {
              Wave w = Voice(r, 0.3, 110, 130, 380, 950, 0.5, 0.2);
@@ -325,7 +350,8 @@ std::vector<Sfx> Recipes() {
         {"SFX/GAME/CREATURE/SFX_LOBSTER1.wav", Q, [](Rng& r) { return Clack(r, 2, 1800); }},
         {"SFX/GAME/CREATURE/SFX_LOBSTER2.wav", Q, [](Rng& r) { return Clack(r, 3, 2100); }},
         {"SFX/GAME/CREATURE/SFX_LOBSTER3.wav", Q, [](Rng& r) { return Crackle(r, 0.3, 12, 2500); }},
-        {"SFX/GAME/CREATURE/SFX_WHALE.wav", Q, [](Rng& r) { return Voice(r, 1.2, 180, 320, 400, 900, 0.0, 0.05); }},
+        {"SFX/GAME/CREATURE/SFX_WHALE.wav", Q,
+         [](Rng& r) { return Voice(r, 1.2, 180, 320, 400, 900, 0.0, 0.05); }},
         {"SFX/GAME/CREATURE/SFX_JELLY1.wav", Q, [](Rng& r) { return Zap(r, 0.3, 900, 0.3); }},
         {"SFX/GAME/CREATURE/SFX_JELLY2.wav", -5,
          [](Rng& r) {
@@ -340,9 +366,12 @@ std::vector<Sfx> Recipes() {
              return w;
          }},
         {"SFX/GAME/CREATURE/SFX_SQUID2.wav", Q, [](Rng& r) { return Zap(r, 0.25, 1300, 0.3); }},
-        {"SFX/GAME/CREATURE/SFX_BEAR1.wav", -4, [](Rng& r) { return Voice(r, 0.6, 95, 130, 420, 1000, 0.7, 0.3); }},
-        {"SFX/GAME/CREATURE/SFX_BEAR2.wav", -4, [](Rng& r) { return Voice(r, 0.9, 80, 110, 380, 900, 0.8, 0.35); }},
-        {"SFX/GAME/CREATURE/SFX_BEAR3.wav", -4, [](Rng& r) { return Voice(r, 1.0, 120, 60, 400, 850, 0.6, 0.3); }},
+        {"SFX/GAME/CREATURE/SFX_BEAR1.wav", -4,
+         [](Rng& r) { return Voice(r, 0.6, 95, 130, 420, 1000, 0.7, 0.3); }},
+        {"SFX/GAME/CREATURE/SFX_BEAR2.wav", -4,
+         [](Rng& r) { return Voice(r, 0.9, 80, 110, 380, 900, 0.8, 0.35); }},
+        {"SFX/GAME/CREATURE/SFX_BEAR3.wav", -4,
+         [](Rng& r) { return Voice(r, 1.0, 120, 60, 400, 850, 0.6, 0.3); }},
         {"SFX/GAME/CREATURE/SFX_CLAM_SHUT.wav", -5, [](Rng& r) { return Clack(r, 2, 650); }},
         {"SFX/GAME/CREATURE/SFX_CLAM_OPEN.wav", -5,
          [](Rng& r) {
@@ -379,7 +408,8 @@ std::vector<Sfx> Recipes() {
         {"SFX/GAME/WEAPON/SFX_ICE_FORM.wav", -5,
          [](Rng& r) {
              Wave w = Crackle(r, 0.8, 40, 4500);
-             for (int i = 0; i < 5; ++i) MixInto(w, Bell(1200 * (1 + 0.25 * i), 0.5, 0.4), i * 0.12, 0.35);
+             for (int i = 0; i < 5; ++i)
+                 MixInto(w, Bell(1200 * (1 + 0.25 * i), 0.5, 0.4), i * 0.12, 0.35);
              MixInto(w, Thud(r, 120, 0.25, 0), 0.55, 0.8);
              return w;
          }},
@@ -405,7 +435,8 @@ std::vector<Sfx> Recipes() {
              MixInto(w, Thud(r, 90, 0.22, 0), 0.05, 0.8);
              return w;
          }},
-        {"SFX/GAME/WEAPON/SFX_EXPLOSION3.wav", Q, [](Rng& r) { return NoiseBurst(r, 0.6, Biquad::Low, 1800, 150, 0.7, 0.003, 0.15); }},
+        {"SFX/GAME/WEAPON/SFX_EXPLOSION3.wav", Q,
+         [](Rng& r) { return NoiseBurst(r, 0.6, Biquad::Low, 1800, 150, 0.7, 0.003, 0.15); }},
         {"SFX/GAME/WEAPON/SFX_EXPLOSION4.wav", Q, [](Rng& r) { return Thud(r, 55, 0.6, 0.4); }},
         {"SFX/GAME/WEAPON/SFX_MAGIC_EXPLOSION.wav", Q,
          [](Rng& r) {
@@ -421,11 +452,13 @@ std::vector<Sfx> Recipes() {
          }},
         {"SFX/GAME/WEAPON/SFX_NOSE_BUTT.wav", -4, [](Rng& r) { return Thud(r, 120, 0.25, 0.35); }},
         {"SFX/GAME/WEAPON/SFX_ROCKS.wav", Q, [](Rng& r) { return Crackle(r, 0.5, 14, 1200); }},
-        {"SFX/GAME/WEAPON/SFX_WATER_WHOOSH.wav", Q, [](Rng& r) { return Whoosh(r, 0.5, 400, 1500, 0.9, 0.4); }},
+        {"SFX/GAME/WEAPON/SFX_WATER_WHOOSH.wav", Q,
+         [](Rng& r) { return Whoosh(r, 0.5, 400, 1500, 0.9, 0.4); }},
         {"SFX/GAME/WEAPON/SFX_ICICLE_R.wav", -6,
          [](Rng& r) {
              Wave w;
-             for (int i = 0; i < 4; ++i) MixInto(w, Bell(3200 - i * 450, 0.35, 0.5), i * 0.035, 0.6);
+             for (int i = 0; i < 4; ++i)
+                 MixInto(w, Bell(3200 - i * 450, 0.35, 0.5), i * 0.035, 0.6);
              MixInto(w, NoiseBurst(r, 0.15, Biquad::High, 5000, 3000, 0.8, 0.001, 0.04), 0, 0.4);
              return w;
          }},

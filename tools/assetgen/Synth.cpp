@@ -9,21 +9,21 @@ void Biquad::Set(double freq, double q) {
     double w = 2 * kPi * freq / kRate, c = std::cos(w), s = std::sin(w), alpha = s / (2 * q);
     double a0 = 1 + alpha;
     switch (kind) {
-    case Low:
-        b0 = (1 - c) / 2 / a0;
-        b1 = (1 - c) / a0;
-        b2 = b0;
-        break;
-    case High:
-        b0 = (1 + c) / 2 / a0;
-        b1 = -(1 + c) / a0;
-        b2 = b0;
-        break;
-    case Band:
-        b0 = alpha / a0;
-        b1 = 0;
-        b2 = -alpha / a0;
-        break;
+        case Low:
+            b0 = (1 - c) / 2 / a0;
+            b1 = (1 - c) / a0;
+            b2 = b0;
+            break;
+        case High:
+            b0 = (1 + c) / 2 / a0;
+            b1 = -(1 + c) / a0;
+            b2 = b0;
+            break;
+        case Band:
+            b0 = alpha / a0;
+            b1 = 0;
+            b2 = -alpha / a0;
+            break;
     }
     a1 = -2 * c / a0;
     a2 = (1 - alpha) / a0;
@@ -39,21 +39,30 @@ float Biquad::Run(float x) {
 }
 
 double AD(double t, double attack, double decay) {
-    if (t < 0) return 0;
-    if (t < attack) return t / attack;
+    if (t < 0)
+        return 0;
+    if (t < attack)
+        return t / attack;
     return std::exp(-(t - attack) / decay);
 }
 
 double ASR(double t, double attack, double release, double len) {
-    if (t < 0 || t > len) return 0;
+    if (t < 0 || t > len)
+        return 0;
     double a = attack > 0 ? std::min(1.0, t / attack) : 1;
     double r = release > 0 ? std::min(1.0, (len - t) / release) : 1;
     return std::min(a, r);
 }
 
-double SineAt(double p) { return std::sin(2 * kPi * p); }
-double SawAt(double p) { return 2 * (p - std::floor(p)) - 1; }
-double SquareAt(double p, double duty) { return (p - std::floor(p)) < duty ? 1 : -1; }
+double SineAt(double p) {
+    return std::sin(2 * kPi * p);
+}
+double SawAt(double p) {
+    return 2 * (p - std::floor(p)) - 1;
+}
+double SquareAt(double p, double duty) {
+    return (p - std::floor(p)) < duty ? 1 : -1;
+}
 double TriAt(double p) {
     double f = p - std::floor(p);
     return f < 0.5 ? 4 * f - 1 : 3 - 4 * f;
@@ -61,16 +70,20 @@ double TriAt(double p) {
 
 void MixInto(Wave& dst, const Wave& src, double at, double gain) {
     size_t off = size_t(std::max(0, Samples(at)));
-    if (dst.size() < off + src.size()) dst.resize(off + src.size(), 0.f);
-    for (size_t i = 0; i < src.size(); ++i) dst[off + i] += float(src[i] * gain);
+    if (dst.size() < off + src.size())
+        dst.resize(off + src.size(), 0.f);
+    for (size_t i = 0; i < src.size(); ++i)
+        dst[off + i] += float(src[i] * gain);
 }
 
 void Finish(Wave& w, double peakDb) {
     float peak = 0;
-    for (float s : w) peak = std::max(peak, std::fabs(s));
+    for (float s : w)
+        peak = std::max(peak, std::fabs(s));
     if (peak > 0) {
         float g = float(std::pow(10.0, peakDb / 20) / peak);
-        for (float& s : w) s *= g;
+        for (float& s : w)
+            s *= g;
     }
     size_t fade = std::min(w.size() / 2, size_t(Samples(0.004)));
     for (size_t i = 0; i < fade; ++i) {
@@ -154,7 +167,8 @@ Wave NoiseBurst(Rng& rng, double len, Biquad::Kind kind, double f0, double f1, d
     Biquad f(kind, f0, q);
     for (size_t i = 0; i < w.size(); ++i) {
         double t = double(i) / kRate;
-        if (i % 32 == 0) f.Set(f0 * std::pow(f1 / f0, double(i) / w.size()), q);
+        if (i % 32 == 0)
+            f.Set(f0 * std::pow(f1 / f0, double(i) / w.size()), q);
         w[i] = float(f.Run(float(rng.Range(-1, 1))) * AD(t, attack, decay));
     }
     return w;
@@ -167,7 +181,8 @@ static void AddDecayingSine(Wave& w, double freq, double amp, double attack, dou
     size_t atk = size_t(attack * kRate);
     for (size_t i = 0; i < w.size(); ++i) {
         double a = i < atk ? double(i) / atk : env;
-        if (i >= atk) env *= k;
+        if (i >= atk)
+            env *= k;
         w[i] += float(amp * a * im);
         double nr = re * c - im * sn;
         im = re * sn + im * c;
@@ -177,7 +192,8 @@ static void AddDecayingSine(Wave& w, double freq, double amp, double attack, dou
             re *= m;
             im *= m;
         }
-        if (env < 1e-5) break;
+        if (env < 1e-5)
+            break;
     }
 }
 
@@ -188,7 +204,8 @@ Wave Bell(double freq, double len, double brightness) {
     Wave w(size_t(Samples(len)), 0.f);
     for (int p = 0; p < 5; ++p) {
         double f = freq * ratios[p];
-        if (f > 16000) continue;
+        if (f > 16000)
+            continue;
         AddDecayingSine(w, f, amps[p] * (p ? brightness : 1), 0.003, len * 0.35 * decays[p]);
     }
     return w;
@@ -198,7 +215,8 @@ Wave Marimba(double freq, double len) {
     Wave w(size_t(Samples(len)), 0.f);
     AddDecayingSine(w, freq, 1.0, 0.002, 0.45);
     AddDecayingSine(w, freq * 4, 0.35, 0.001, 0.06);
-    if (freq * 10 < 16000) AddDecayingSine(w, freq * 10, 0.15, 0.0005, 0.015);
+    if (freq * 10 < 16000)
+        AddDecayingSine(w, freq * 10, 0.15, 0.0005, 0.015);
     return w;
 }
 

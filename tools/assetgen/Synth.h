@@ -13,17 +13,19 @@ constexpr int kRate = 44100;
 
 using Wave = std::vector<float>;
 
-inline int Samples(double seconds) { return int(seconds * kRate + 0.5); }
+inline int Samples(double seconds) {
+    return int(seconds * kRate + 0.5);
+}
 
 // Biquad filter (RBJ cookbook); Set may be called per sample for sweeps.
 class Biquad {
-public:
+  public:
     enum Kind { Low, High, Band };
     Biquad(Kind k, double freq, double q) : kind(k) { Set(freq, q); }
     void Set(double freq, double q);
     float Run(float x);
 
-private:
+  private:
     Kind kind;
     double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
 };

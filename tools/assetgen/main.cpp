@@ -20,8 +20,10 @@ int main(int argc, char** argv) {
     gen::JobList jobs;
     auto family = [&](const char* name, void (*add)(gen::JobList&)) {
         bool wanted = argc <= 3;
-        for (int i = 3; i < argc; ++i) wanted = wanted || std::strcmp(argv[i], name) == 0;
-        if (wanted) add(jobs);
+        for (int i = 3; i < argc; ++i)
+            wanted = wanted || std::strcmp(argv[i], name) == 0;
+        if (wanted)
+            add(jobs);
     };
     family("creatures", gen::AddCreatureJobs);
     family("scenery", gen::AddSceneryJobs);
@@ -43,13 +45,16 @@ int main(int argc, char** argv) {
         pool.emplace_back([&] {
             for (;;) {
                 size_t i = next++;
-                if (i >= jobs.size()) return;
+                if (i >= jobs.size())
+                    return;
                 jobs[jobs.size() - 1 - i](out);
             }
         });
-    for (auto& t : pool) t.join();
+    for (auto& t : pool)
+        t.join();
     out.WriteContactSheets();
-    if (argc <= 3) gen::WritePreview(out.Root(), out.SheetRoot());
+    if (argc <= 3)
+        gen::WritePreview(out.Root(), out.SheetRoot());
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("assetgen: %zu jobs in %.1f s\n", jobs.size(), secs);
     return out.Failures() ? 1 : 0;
