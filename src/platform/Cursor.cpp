@@ -34,6 +34,10 @@ struct Bytes {
                static_cast<uint32_t>(static_cast<uint8_t>(b[at + 2])) << 16 |
                static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
     }
+    uint32_t Be32(size_t at) const {
+        return static_cast<uint32_t>(U8(at)) << 24 | static_cast<uint32_t>(U8(at + 1)) << 16 |
+               static_cast<uint32_t>(U8(at + 2)) << 8 | U8(at + 3);
+    }
     uint16_t U16(size_t at) const {
         return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
     }
@@ -49,6 +53,15 @@ struct Decoded {
 };
 
 bool DecodePng(std::string_view data, Decoded& out) {
+    // The decoder allocates whatever size the header claims, so the claim is checked first.
+    Bytes d{data};
+    if (!d.Tag(12, "IHDR") || !d.Has(16, 8)) {
+        return false;
+    }
+    uint32_t w = d.Be32(16), h = d.Be32(20);
+    if (w < 1 || w > kMaxImageSide || h < 1 || h > kMaxImageSide) {
+        return false;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
     if (!rw) {
         return false;

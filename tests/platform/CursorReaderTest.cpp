@@ -6,6 +6,7 @@
 
 #include "platform/Crt.h"
 #include "platform/Cursor.h"
+#include "platform/Image.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -214,6 +215,62 @@ TEST(CursorReader, RandomDamageNeverReadsOutOfBounds) {
         }
         plat::ParseAnimatedCursor(f, d);  // under the sanitizers: no bad read, whatever the answer
     }
+}
+
+uint32_t Crc32(std::string_view bytes) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (char ch : bytes) {
+        c ^= static_cast<uint8_t>(ch);
+        for (int k = 0; k < 8; ++k) {
+            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+        }
+    }
+    return ~c;
+}
+
+// A cursor file (type 2) whose one image is stored as a PNG.
+std::string PngCursorFile(const std::string& png, int w, int h) {
+    std::string f;
+    Put16(f, 0);
+    Put16(f, 2);
+    Put16(f, 1);
+    f += static_cast<char>(w & 0xFF);
+    f += static_cast<char>(h & 0xFF);
+    f += '\0';
+    f += '\0';
+    Put16(f, 1);
+    Put16(f, 2);
+    Put32(f, static_cast<uint32_t>(png.size()));
+    Put32(f, 22);
+    return f + png;
+}
+
+TEST(CursorReader, PngImagesAreReadAndOversizedOnesRefusedBeforeDecoding) {
+    TempFolder folder;
+    std::vector<uint32_t> px(48 * 48, 0xFF00FF00u);
+    ASSERT_TRUE(plat::img::SavePng("frame.png", px.data(), 48, 48));
+    std::string png = folder.Read("frame.png");
+    ASSERT_GE(png.size(), 33u);
+    plat::CursorImage img;
+    ASSERT_TRUE(plat::ParseIconImage(PngCursorFile(png, 48, 48), img));
+    EXPECT_EQ(img.argb[0], 0xFF00FF00u);
+
+    // The header claims a picture far beyond any cursor; the data stays that of 48 x 48.
+    auto claim = [&](uint32_t w, uint32_t h) {
+        std::string p = png;
+        for (int b = 0; b < 4; ++b) {
+            p[16 + static_cast<size_t>(b)] = static_cast<char>((w >> (24 - 8 * b)) & 0xFF);
+            p[20 + static_cast<size_t>(b)] = static_cast<char>((h >> (24 - 8 * b)) & 0xFF);
+        }
+        uint32_t crc = Crc32(std::string_view(p).substr(12, 17));
+        for (int b = 0; b < 4; ++b) {
+            p[29 + static_cast<size_t>(b)] = static_cast<char>((crc >> (24 - 8 * b)) & 0xFF);
+        }
+        return PngCursorFile(p, 0, 0);
+    };
+    EXPECT_FALSE(plat::ParseIconImage(claim(1000000, 1000000), img));
+    EXPECT_FALSE(plat::ParseIconImage(claim(300, 48), img));
+    EXPECT_FALSE(plat::ParseIconImage(claim(0, 48), img));
 }
 
 TEST(CursorReader, FilesLoadByGamePathAndMissingOnesGiveNoCursor) {
