@@ -4,10 +4,12 @@
 
 namespace {
 
+// The game folder's own files and folders, the program among them: a save file of one of these
+// names would replace it.
 const char* const kReservedNames[] = {
     "init.ini",    "Renderer.ini", "Default.commands", "Program.log", "logout.txt", "Textures",
     "SFX",         "Music",        "Levels",           "Fonts",       "data.map",   "terrain.bmp",
-    "heatmap.bmp", "colormap.bmp",
+    "heatmap.bmp", "colormap.bmp", "brinehollow",
 };
 
 }  // namespace

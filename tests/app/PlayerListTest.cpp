@@ -140,7 +140,8 @@ TEST(PlayerNameRule, RefusesNamesThatAreNotPlainFileNames) {
                          "Fonts",
                          "terrain.bmp",
                          "heatmap.bmp",
-                         "colormap.bmp"};
+                         "colormap.bmp",
+                         "Brinehollow"};
     for (const char* name : bad) {
         EXPECT_FALSE(IsValidPlayerName(name)) << "'" << name << "'";
     }
