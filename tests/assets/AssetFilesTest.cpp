@@ -16,6 +16,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include "app/SoundManager.h"
 #include "platform/Audio.h"
 #include "platform/Cursor.h"
 #include "platform/Files.h"
@@ -349,84 +350,11 @@ bool ReadWav(const std::string& gamePath, Pcm& pcm) {
     return fmt && !pcm.samples.empty();
 }
 
-// The 72 sound ids in order.
-const char* const kSounds[72] = {
-    "SFX/GUI/BUTTON/SFX_BUTTON_OVER.wav",
-    "SFX/GUI/BUTTON/SFX_BUTTON_PRESS.wav",
-    "SFX/GUI/SFX_VICTORY1.wav",
-    "SFX/GUI/SFX_VICTORY1.wav",
-    "SFX/GUI/SFX_VICTORY2.wav",
-    "SFX/GUI/SFX_VICTORY3.wav",
-    "SFX/GUI/BUTTON/SFX_BUTTON_PRESS.wav",
-    "SFX/GUI/BUTTON/SFX_BUTTON_PRESS.wav",
-    "SFX/GAME/FISH/SFX_EAT_FISH1.wav",
-    "SFX/GAME/FISH/SFX_EAT_FISH2.wav",
-    "SFX/GAME/FISH/SFX_EAT_FISH3.wav",
-    "SFX/GAME/FISH/SFX_COMBO1.wav",
-    "SFX/GAME/FISH/SFX_COMBO2.wav",
-    "SFX/GAME/FISH/SFX_COMBO3.wav",
-    "SFX/GAME/WATER/SFX_GLIDEWATER_LOOP.wav",
-    "SFX/GAME/WATER/SFX_SPLASH.wav",
-    "SFX/GAME/WATER/SFX_BLOWBUBBLES_LOOP.wav",
-    "SFX/GAME/WATER/SFX_BUBBLEPOP_LOOP.wav",
-    "SFX/GAME/WATER/SFX_ROCKWATER.wav",
-    "SFX/GAME/WATER/SFX_AMBIENT_WATER_LOOP.wav",
-    "SFX/GAME/WATER/SFX_STEAMHISS.wav",
-    "SFX/GAME/PICKUP/SFX_CHATBUBBLE.wav",
-    "SFX/GAME/PICKUP/SFX_TREASURE.wav",
-    "SFX/GAME/PICKUP/SFX_POWERUP.wav",
-    "SFX/GAME/CREATURE/SFX_PENGUIN1.wav",
-    "SFX/GAME/CREATURE/SFX_PENGUIN2.wav",
-    "SFX/GAME/CREATURE/SFX_PENGUIN3.wav",
-    "SFX/GAME/CREATURE/SFX_PENGUIN4.wav",
-    "SFX/GAME/CREATURE/SFX_PENGUIN5.wav",
-    "SFX/GAME/CREATURE/SFX_MANTA.wav",
-    "SFX/GAME/CREATURE/SFX_TURTLE1.wav",
-    "SFX/GAME/CREATURE/SFX_TURTLE2.wav",
-    "SFX/GAME/CREATURE/SFX_LOBSTER1.wav",
-    "SFX/GAME/CREATURE/SFX_LOBSTER2.wav",
-    "SFX/GAME/CREATURE/SFX_LOBSTER3.wav",
-    "SFX/GAME/CREATURE/SFX_WHALE.wav",
-    "SFX/GAME/CREATURE/SFX_JELLY1.wav",
-    "SFX/GAME/CREATURE/SFX_JELLY2.wav",
-    "SFX/GAME/CREATURE/SFX_SQUID1.wav",
-    "SFX/GAME/CREATURE/SFX_SQUID2.wav",
-    "SFX/GAME/CREATURE/SFX_BEAR1.wav",
-    "SFX/GAME/CREATURE/SFX_BEAR2.wav",
-    "SFX/GAME/CREATURE/SFX_BEAR3.wav",
-    "SFX/GAME/CREATURE/SFX_CLAM_SHUT.wav",
-    "SFX/GAME/CREATURE/SFX_CLAM_OPEN.wav",
-    "SFX/GAME/CREATURE/SFX_EEL1.wav",
-    "SFX/GAME/CREATURE/SFX_EEL2.wav",
-    "SFX/GAME/CREATURE/SFX_DOLPHIN1.wav",
-    "SFX/GAME/CREATURE/SFX_DOLPHIN2.wav",
-    "SFX/GAME/CREATURE/SFX_DOLPHIN3.wav",
-    "SFX/GAME/CREATURE/SFX_DOLPHIN4.wav",
-    "SFX/GAME/CREATURE/SFX_DOLPHIN5.wav",
-    "SFX/GAME/WEAPON/SFX_ICE_FLESH.wav",
-    "SFX/GAME/WEAPON/SFX_ICE_ROCK.wav",
-    "SFX/GAME/WEAPON/SFX_FIRE_FLESH.wav",
-    "SFX/GAME/WEAPON/SFX_FIRE_ROCK.wav",
-    "SFX/GAME/WEAPON/SFX_ICE_FORM.wav",
-    "SFX/GAME/WEAPON/SFX_FIRE_BREATH.wav",
-    "SFX/GAME/WEAPON/SFX_ICE_BREATH.wav",
-    "SFX/GAME/WEAPON/SFX_ELECTRIC1.wav",
-    "SFX/GAME/WEAPON/SFX_ELECTRIC2.wav",
-    "SFX/GAME/WEAPON/SFX_ELECTRIC3.wav",
-    "SFX/GAME/WEAPON/SFX_EXPLOSION1.wav",
-    "SFX/GAME/WEAPON/SFX_EXPLOSION2.wav",
-    "SFX/GAME/WEAPON/SFX_EXPLOSION3.wav",
-    "SFX/GAME/WEAPON/SFX_EXPLOSION4.wav",
-    "SFX/GAME/WEAPON/SFX_MAGIC_EXPLOSION.wav",
-    "SFX/GAME/WEAPON/SFX_GUIOLOTINE.wav",
-    "SFX/GAME/WEAPON/SFX_NOSE_BUTT.wav",
-    "SFX/GAME/WEAPON/SFX_ROCKS.wav",
-    "SFX/GAME/WEAPON/SFX_WATER_WHOOSH.wav",
-    "SFX/GAME/WEAPON/SFX_ICICLE_R.wav",
-};
+// The sound files as the game loads them, by id.
+const char* const* const kSounds = SoundFileTable;
 
 TEST_F(InGameFolder, EverySoundIdIsAMono16BitWaveThatIsHeard) {
-    for (int id = 0; id < 72; ++id) {
+    for (int id = 0; id < kSoundCount; ++id) {
         SCOPED_TRACE(std::to_string(id) + " " + kSounds[id]);
         Pcm pcm;
         ASSERT_TRUE(ReadWav(kSounds[id], pcm));
@@ -453,9 +381,9 @@ TEST_F(InGameFolder, TheGamesAudioLayerLoadsEverySoundAndTrack) {
     plat::audio::UseMixer(nullptr);
     if (!plat::audio::Init(-1, 44100))
         GTEST_SKIP() << "no audio device, not even the dummy one";
-    for (int id = 0; id < 72; ++id)
+    for (int id = 0; id < kSoundCount; ++id)
         EXPECT_NE(plat::audio::SampleLoad(kSounds[id], 3, true), 0u) << kSounds[id];
-    for (const char* p : {"Music\\track1_low.ogg", "Music\\track2_low.ogg", "Music\\track3_low.ogg"})
+    for (const char* p : MusicTrackFiles)
         EXPECT_NE(plat::audio::StreamCreateFile(p), 0u) << p;
     plat::audio::Free();
 }
@@ -473,7 +401,7 @@ TEST_F(InGameFolder, BreathSoundsLastAsLongAsTheirCooldowns) {
 }
 
 TEST_F(InGameFolder, MusicTracksAreLongStereoVorbisThatEndQuietly) {
-    for (const char* p : {"Music\\track1_low.ogg", "Music\\track2_low.ogg", "Music\\track3_low.ogg"}) {
+    for (const char* p : MusicTrackFiles) {
         SCOPED_TRACE(p);
         std::string path = plat::ResolvePath(p);
         OggVorbis_File vf;
