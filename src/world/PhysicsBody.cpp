@@ -11,6 +11,14 @@ PhysicsBody::~PhysicsBody() {
         owner->Forget(this);
     }
     if (owner && PhysicsWorld::SpacesLocked()) {
+        // The geom stays in its space until the collision is over and may still be paired; its
+        // owner may be gone by then, so it must no longer lead to it.
+        if (geom) {
+            dGeomSetData(geom, nullptr);
+        }
+        if (body) {
+            dBodySetData(body, nullptr);
+        }
         PhysicsWorld::Deferred d{};
         d.op = PhysicsWorld::Op::Free;
         d.body = body;

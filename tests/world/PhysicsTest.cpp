@@ -240,6 +240,39 @@ TEST_F(PhysicsTest, GeomChangesInsideCallbacksWaitUntilTheSpacesAreFree) {
     Step(2);
 }
 
+// Owns an entity of its own and frees it on its first touch, in the middle of the collision.
+class Host : public Ball {
+  public:
+    using Ball::Ball;
+    bool OnCollide(Entity* other) override {
+        Ball::OnCollide(other);
+        if (other != rider.get()) {
+            rider.reset();
+        }
+        return false;
+    }
+    std::unique_ptr<Ball> rider;
+};
+
+TEST_F(PhysicsTest, AnEntityFreedDuringTheCollisionIsNeverAskedAgain) {
+    auto* host = new Host();
+    host->Place(Vec3(0, 0, 0));
+    manager.Add(host);
+    AddBall(Vec3(-3, 0, 0));
+    host->rider = std::make_unique<Ball>();
+    host->rider->Place(Vec3(200, 0, 0));
+    std::vector<Ball*> crowd;
+    for (int i = 0; i < 6; ++i) {
+        crowd.push_back(AddBall(Vec3(200.0f + i, 1, 0)));
+        AddBall(Vec3(static_cast<float>(i), 1, 0));
+    }
+    Step(2);
+    EXPECT_EQ(host->rider, nullptr);
+    for (Ball* b : crowd) {
+        EXPECT_GT(b->touches, 0) << "the crowd still meets itself";
+    }
+}
+
 TEST_F(PhysicsTest, DestroyingTheWorldFirstFreesTheBodiesOnce) {
     std::vector<std::string> lines;
     plat::CaptureDebugOutput(&lines);
