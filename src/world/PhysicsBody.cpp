@@ -125,9 +125,10 @@ bool PhysicsBody::Finite(const Vec3& v, const char* what) const {
 }
 
 void PhysicsBody::SetPosition(const Vec3& p) {
-    if (!body || !Finite(p, "PhysicsBody: a position that is not a number was ignored")) {
+    if (!geom || !Finite(p, "PhysicsBody: a position that is not a number was ignored")) {
         return;
     }
+    // A waiting unpark may give the body back before this runs, so the body is looked for then.
     if (PhysicsWorld::SpacesLocked() && world) {
         PhysicsWorld::Deferred d{};
         d.op = PhysicsWorld::Op::Position;

@@ -240,6 +240,31 @@ TEST_F(PhysicsTest, GeomChangesInsideCallbacksWaitUntilTheSpacesAreFree) {
     Step(2);
 }
 
+// Moves its parked sphere the way level objects do (unpark, place, park) when it is touched.
+class Shifter : public Ball {
+  public:
+    using Ball::Ball;
+    bool OnCollide(Entity* other) override {
+        Ball::OnCollide(other);
+        phys->SetParked(false);
+        phys->SetPosition(Vec3(0, 500, 0));
+        phys->SetParked(true);
+        return false;
+    }
+};
+
+TEST_F(PhysicsTest, AParkedObjectMovedInsideACallbackEndsWhereItWasSent) {
+    auto* rock = new Shifter(kCategoryScenery, kPhysicsKindScenery);
+    rock->Place(Vec3(0, 0, 0));
+    rock->phys->SetParked(true);
+    manager.Add(rock);
+    AddBall(Vec3(3, 0, 0));
+    Step(1);
+    EXPECT_GT(rock->touches, 0);
+    EXPECT_TRUE(rock->phys->IsParked());
+    EXPECT_EQ(dGeomGetPosition(rock->phys->Geom())[1], 500.0);
+}
+
 // Owns an entity of its own and frees it on its first touch, in the middle of the collision.
 class Host : public Ball {
   public:
