@@ -79,12 +79,7 @@ void PhysicsBody::SetParked(bool parked) {
     if (!geom) {
         return;
     }
-    if (PhysicsWorld::SpacesLocked() && world) {
-        PhysicsWorld::Deferred d{};
-        d.op = PhysicsWorld::Op::Park;
-        d.target = this;
-        d.flag = parked;
-        world->Defer(d);
+    if (world && world->DeferWhileLocked(this, PhysicsWorld::Op::Park, Vec3(), 0.0f, parked)) {
         return;
     }
     DoSetParked(parked);
@@ -129,12 +124,7 @@ void PhysicsBody::SetPosition(const Vec3& p) {
         return;
     }
     // A waiting unpark may give the body back before this runs, so the body is looked for then.
-    if (PhysicsWorld::SpacesLocked() && world) {
-        PhysicsWorld::Deferred d{};
-        d.op = PhysicsWorld::Op::Position;
-        d.target = this;
-        d.v = p;
-        world->Defer(d);
+    if (world && world->DeferWhileLocked(this, PhysicsWorld::Op::Position, p)) {
         return;
     }
     DoSetPosition(p);
@@ -181,12 +171,7 @@ void PhysicsBody::SetRadius(float r) {
     if (!(r >= 0.0f) || !std::isfinite(r)) {
         r = 0.0f;
     }
-    if (PhysicsWorld::SpacesLocked() && world) {
-        PhysicsWorld::Deferred d{};
-        d.op = PhysicsWorld::Op::Radius;
-        d.target = this;
-        d.f = r;
-        world->Defer(d);
+    if (world && world->DeferWhileLocked(this, PhysicsWorld::Op::Radius, Vec3(), r)) {
         return;
     }
     DoSetRadius(r);
@@ -214,12 +199,7 @@ void PhysicsBody::MoveParked(const Vec3& p) {
     if (!geom || !Finite(p, "PhysicsBody: a position that is not a number was ignored")) {
         return;
     }
-    if (PhysicsWorld::SpacesLocked() && world) {
-        PhysicsWorld::Deferred d{};
-        d.op = PhysicsWorld::Op::MoveParked;
-        d.target = this;
-        d.v = p;
-        world->Defer(d);
+    if (world && world->DeferWhileLocked(this, PhysicsWorld::Op::MoveParked, p)) {
         return;
     }
     DoMoveParked(p);

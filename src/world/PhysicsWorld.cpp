@@ -257,6 +257,20 @@ void PhysicsWorld::Defer(const Deferred& d) {
     deferred.push_back(d);
 }
 
+bool PhysicsWorld::DeferWhileLocked(PhysicsBody* target, Op op, const Vec3& v, float f, bool flag) {
+    if (!SpacesLocked()) {
+        return false;
+    }
+    Deferred d{};
+    d.op = op;
+    d.target = target;
+    d.v = v;
+    d.f = f;
+    d.flag = flag;
+    deferred.push_back(d);
+    return true;
+}
+
 void PhysicsWorld::Forget(PhysicsBody* body) {
     bodies.erase(body);
     deferred.erase(std::remove_if(deferred.begin(), deferred.end(),

@@ -68,6 +68,8 @@ class PhysicsWorld {
     };
 
     void Defer(const Deferred& d);
+    // Queues a change of target while the spaces are locked; false when it may be made now.
+    bool DeferWhileLocked(PhysicsBody* target, Op op, const Vec3& v, float f = 0.0f, bool flag = false);
     void Forget(PhysicsBody* body);
     void RunDeferred();
     void Collide(dSpaceID a, dSpaceID b, dNearCallback* callback);
