@@ -195,9 +195,8 @@ void PathSearch::FreeAllNodes() {
 }
 
 void PathSearch::FreeUnusedNodes() {
-    open.clear();
-    closed.clear();
-    successors.clear();
+    // The path's nodes are kept by the arena, so this is the same bookkeeping.
+    FreeAllNodes();
 }
 
 void PathSearch::FreePath() {
@@ -235,43 +234,39 @@ void PathService::Reset() {
 
 int* PathService::RequestPath(const Vec3& from, const Vec3& to, std::vector<Vec3>* waypoints,
                               int maxWaypoints, int* resultSlot) {
-    // A requester that already has a request keeps it, also when every id is taken.
     if (!resultSlot) {
         return &status[0];
     }
+    // A requester that already has a request keeps it, also when every id is taken; a queued
+    // request keeps its place.
+    PathRequest* request = nullptr;
     auto live = requests.find(resultSlot);
     if (live != requests.end()) {
-        PathRequest& request = *live->second;
-        request.from = from;
-        request.to = to;
-        request.waypoints = waypoints;
-        request.maxWaypoints = maxWaypoints;
-        request.reissued = true;
-        status[request.id] = 1;
-        return &status[request.id];
+        request = live->second;
+    } else {
+        if (nextId >= kStatusSlots && freeIds.empty()) {
+            return &status[0];
+        }
+        auto made = std::make_unique<PathRequest>();
+        request = made.get();
+        request->resultSlot = resultSlot;
+        if (!freeIds.empty()) {
+            request->id = freeIds.back();
+            freeIds.pop_back();
+        } else {
+            request->id = nextId++;
+        }
+        owned.push_back(std::move(made));
+        requests[resultSlot] = request;
+        queue.push_back(request);
     }
-    if (nextId >= kStatusSlots && freeIds.empty()) {
-        return &status[0];
-    }
-    auto request = std::make_unique<PathRequest>();
     request->from = from;
     request->to = to;
     request->waypoints = waypoints;
     request->maxWaypoints = maxWaypoints;
-    request->resultSlot = resultSlot;
     request->reissued = true;
-    if (!freeIds.empty()) {
-        request->id = freeIds.back();
-        freeIds.pop_back();
-    } else {
-        request->id = nextId++;
-    }
     status[request->id] = 1;
-    PathRequest* raw = request.get();
-    owned.push_back(std::move(request));
-    requests[resultSlot] = raw;
-    queue.push_back(raw);
-    return &status[raw->id];
+    return &status[request->id];
 }
 
 void PathService::Withdraw(int* resultSlot) {
