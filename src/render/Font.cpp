@@ -168,16 +168,17 @@ void Font::SetRenderStates() {
 }
 
 bool Font::Rasterize() {
+    // Without a device the font keeps the metrics it has.
+    if (!device) {
+        return false;
+    }
     scale = 1.0f;
     const int size = height > 40 ? 1024 : (height > 20 ? 512 : 256);
     textureWidth = textureHeight = size;
-    const uint32_t maxWidth = device ? device->GetCaps().maxTextureWidth : 0;
+    const uint32_t maxWidth = device->GetCaps().maxTextureWidth;
     if (maxWidth < static_cast<uint32_t>(size)) {
         scale = static_cast<float>(maxWidth) / static_cast<float>(size);
         textureWidth = textureHeight = static_cast<int>(maxWidth);
-    }
-    if (!device) {
-        return false;
     }
     auto texture = device->CreateTexture(textureWidth, textureHeight, Format::A4R4G4B4, Pool::Managed);
     if (!texture) {

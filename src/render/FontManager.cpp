@@ -36,6 +36,14 @@ void FontManager::InvalidateAll() {
     }
 }
 
+void FontManager::ResetDevice(plat::gfx::Device* d) {
+    device = d;
+    for (auto& f : fonts) {
+        f->InitDeviceObjects(device);
+    }
+    RestoreAll();
+}
+
 int FontManager::DrawText(int index, float x, float y, uint32_t colour, const char* text, int flags) {
     return Valid(index) ? fonts[index]->DrawText(x, y, colour, text, flags) : 0;
 }

@@ -21,6 +21,8 @@ class FontManager {
     // Rebuilds every font's vertex buffer; returns the font count.
     int RestoreAll();
     void InvalidateAll();
+    // Moves every font onto another device (or none): glyphs loaded again, buffers rebuilt.
+    void ResetDevice(plat::gfx::Device* d);
 
     int DrawText(int index, float x, float y, uint32_t colour, const char* text, int flags);
     int DrawTextWrapped(int index, float x, float y, uint32_t colour, const char* text, int maxWidth,

@@ -177,11 +177,17 @@ bool Renderer::RecreateDevice() {
     textureManager = nullptr;
     delete spriteBatch;
     spriteBatch = nullptr;
-    ReleaseDevice();
-    if (!LoadSettings()) {
-        return false;
+    // The fonts' buffers and textures belong to the old device: let them go before it does.
+    if (fontManager) {
+        fontManager->InvalidateAll();
     }
-    return CreateDevice();
+    ReleaseDevice();
+    bool made = LoadSettings() && CreateDevice();
+    // The fonts follow the new device, or hold none when there is no device.
+    if (fontManager) {
+        fontManager->ResetDevice(device.get());
+    }
+    return made;
 }
 
 TextureManager* Renderer::GetTextureManager() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,30 @@ TEST_F(Creation, FailuresEndInNull) {
     EXPECT_FALSE(Make()) << "a sprite batch without a buffer cannot draw";
     EXPECT_EQ(RendererInstance, nullptr);
     EXPECT_EQ(TextureManagerInstance, nullptr);
+}
+
+TEST_F(Creation, RecreatingTheDeviceTakesTheFontsAlong) {
+    ASSERT_TRUE(Make());
+    ASSERT_EQ(renderer->AddFont("Arial", 12, 1), 1);
+    folder.Write("Renderer.ini", "e_managed_textures 1\n");
+    ASSERT_TRUE(renderer->RecreateDevice());
+    renderer->QueueText(0, 0, 10, 10, 0xFFFFFFFFu, "Hello", 0);
+    Device().ClearLog();
+    renderer->RenderFrame();
+    ASSERT_FALSE(Device().draws.empty()) << "the text is drawn on the new device";
+    const DrawRecord& text = Device().draws.back();
+    EXPECT_EQ(text.format, VertexFormat::XyzRhwDiffuseTex1);
+    EXPECT_NE(text.texture, nullptr) << "the glyphs were made again for it";
+
+    // Without the settings file no device comes back; the fonts hold none and draw nothing.
+    std::filesystem::remove("Renderer.ini");
+    EXPECT_FALSE(renderer->RecreateDevice());
+    EXPECT_EQ(renderer->GetDevice(), nullptr);
+    renderer->QueueText(0, 0, 10, 10, 0xFFFFFFFFu, "Hello", 0);
+    renderer->DrawQueuedText();
+    int w = -1, h = -1;
+    renderer->MeasureText(0, "Hello", &w, &h);
+    EXPECT_GT(w, 0) << "the font keeps its metrics";
 }
 
 class Tint : public RendererFixture {};
