@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/Files.h"
+#include "platform/Image.h"
 
 namespace plat {
 
@@ -59,7 +60,7 @@ bool DecodePng(std::string_view data, Decoded& out) {
         return false;
     }
     uint32_t w = d.Be32(16), h = d.Be32(20);
-    if (w < 1 || w > kMaxImageSide || h < 1 || h > kMaxImageSide) {
+    if (w < 1 || w > kMaxImageSide || h < 1 || h > kMaxImageSide || !img::PngChunksFit(data)) {
         return false;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));

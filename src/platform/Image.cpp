@@ -145,6 +145,27 @@ uint8_t QuantiseAlpha4(uint8_t a) {
     return static_cast<uint8_t>(a4 * 17);
 }
 
+bool PngChunksFit(std::string_view b) {
+    if (b.size() < 8 || b.substr(0, 8) != std::string_view("\x89PNG\r\n\x1a\n", 8)) {
+        return false;
+    }
+    size_t at = 8;
+    while (b.size() - at >= 12) {
+        uint32_t length = static_cast<uint32_t>(static_cast<unsigned char>(b[at])) << 24 |
+                          static_cast<uint32_t>(static_cast<unsigned char>(b[at + 1])) << 16 |
+                          static_cast<uint32_t>(static_cast<unsigned char>(b[at + 2])) << 8 |
+                          static_cast<unsigned char>(b[at + 3]);
+        if (length > b.size() - at - 12) {
+            return false;
+        }
+        if (b.substr(at + 4, 4) == "IEND") {
+            return true;
+        }
+        at += 12 + static_cast<size_t>(length);
+    }
+    return at == b.size();  // a file cut at a chunk boundary reads as it always has
+}
+
 bool Decode(std::string_view gamePath, Image& out) {
     std::string bytes;
     if (!ReadWholeFile(gamePath, bytes) || bytes.size() > static_cast<size_t>(INT32_MAX)) {
@@ -155,6 +176,9 @@ bool Decode(std::string_view gamePath, Image& out) {
     uint32_t w = 0, h = 0;
     if (kind == Kind::Unknown || !ProbeSize(bytes, kind, w, h) || w == 0 || h == 0 || w > kMaxImageSide ||
         h > kMaxImageSide) {
+        return false;
+    }
+    if (kind == Kind::Png && !PngChunksFit(bytes)) {
         return false;
     }
     static const char* typeNames[] = {"", "PNG", "JPG", "BMP", "TGA"};

@@ -22,6 +22,11 @@ struct Image {
     std::vector<uint32_t> argb;  // rows top-down
 };
 
+// True when every chunk of the PNG lies within the bytes. The decoder skips a chunk by its stated
+// length whether or not the bytes are there, so a damaged length would have it churn through
+// gigabytes of nothing.
+bool PngChunksFit(std::string_view bytes);
+
 // False for a missing, unreadable, oversized or undecodable file. BMP alpha is always 0xFF.
 bool Decode(std::string_view gamePath, Image& out);
 

@@ -143,13 +143,18 @@ TEST_F(ImageLoading, BadFilesFailWithoutDecoding) {
     };
     folder.Write("huge.png", png + be(9000) + be(10) + std::string(40, '\0'));
     folder.Write("garbage.png", png + be(4) + be(4) + std::string(40, '\x55'));
+    std::vector<uint32_t> px(4 * 4, 0xFF102030u);
+    ASSERT_TRUE(img::SavePng("small.png", px.data(), 4, 4));
+    std::string good = folder.Read("small.png");
+    // A chunk claiming two gigabytes after the header.
+    folder.Write("longchunk.png", good.substr(0, 33) + be(0x7FFFFFF0u) + "zzZz" + good.substr(33));
     folder.Write("empty.tga", "");
     folder.Write("notes.txt", "hello");
     folder.Write("huge.bmp",
                  "BM" + std::string(16, '\0') + Le32(100) + Le32(0xFFFFFFFFu) + std::string(40, '\0'));
     img::Image image;
     for (const char* name :
-         {"huge.png", "garbage.png", "empty.tga", "notes.txt", "missing.png", "huge.bmp"}) {
+         {"huge.png", "garbage.png", "longchunk.png", "empty.tga", "notes.txt", "missing.png", "huge.bmp"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(img::Decode(name, image));
         EXPECT_EQ(img::LoadTexture(device, name, gfx::Format::DXT3, gfx::Pool::Managed, 0, nullptr), nullptr);

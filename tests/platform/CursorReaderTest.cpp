@@ -271,6 +271,16 @@ TEST(CursorReader, PngImagesAreReadAndOversizedOnesRefusedBeforeDecoding) {
     EXPECT_FALSE(plat::ParseIconImage(claim(1000000, 1000000), img));
     EXPECT_FALSE(plat::ParseIconImage(claim(300, 48), img));
     EXPECT_FALSE(plat::ParseIconImage(claim(0, 48), img));
+
+    // A chunk after the header claims two gigabytes. The decoder would spend seconds reading
+    // nothing for it (and say so); the frame is refused before the decoder sees it.
+    std::string longChunk = png.substr(0, 33) + std::string("\x7f\xff\xff\xf0zzZz", 8) + png.substr(33);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(plat::ParseIconImage(PngCursorFile(longChunk, 48, 48), img));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    // Cut inside a chunk: refused; cut just before the end chunk: read as before.
+    EXPECT_FALSE(plat::ParseIconImage(PngCursorFile(png.substr(0, 40), 48, 48), img));
+    EXPECT_TRUE(plat::ParseIconImage(PngCursorFile(png.substr(0, png.size() - 12), 48, 48), img));
 }
 
 TEST(CursorReader, FilesLoadByGamePathAndMissingOnesGiveNoCursor) {
