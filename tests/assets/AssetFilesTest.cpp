@@ -436,14 +436,16 @@ TEST_F(InGameFolder, MusicTracksAreLongStereoVorbisThatEndQuietly) {
 }
 
 // ---- cursors ----------------------------------------------------------------------------------
+struct CursorCase {
+    const char* path;
+    int hx, hy;
+};
+const CursorCase kCursorCases[] = {{"Textures/GUI/NormalCursor.ani", 1, 1},
+                                   {"Textures/GUI/EnterCursor.ani", 16, 16},
+                                   {"Textures/GUI/AttackCursor.ani", 16, 16}};
+
 TEST_F(InGameFolder, CursorsAreAnimatedIconListsWithTheirHotspots) {
-    struct Case {
-        const char* path;
-        int hx, hy;
-    } cases[] = {{"Textures/GUI/NormalCursor.ani", 1, 1},
-                 {"Textures/GUI/EnterCursor.ani", 16, 16},
-                 {"Textures/GUI/AttackCursor.ani", 16, 16}};
-    for (auto& c : cases) {
+    for (const CursorCase& c : kCursorCases) {
         SCOPED_TRACE(c.path);
         std::string b;
         ASSERT_TRUE(plat::ReadWholeFile(c.path, b));
@@ -492,13 +494,7 @@ TEST_F(InGameFolder, CursorsAreAnimatedIconListsWithTheirHotspots) {
 }
 
 TEST_F(InGameFolder, TheGamesCursorReaderTakesEveryFrame) {
-    struct Case {
-        const char* path;
-        int hx, hy;
-    } cases[] = {{"Textures/GUI/NormalCursor.ani", 1, 1},
-                 {"Textures/GUI/EnterCursor.ani", 16, 16},
-                 {"Textures/GUI/AttackCursor.ani", 16, 16}};
-    for (auto& c : cases) {
+    for (const CursorCase& c : kCursorCases) {
         SCOPED_TRACE(c.path);
         std::string b;
         ASSERT_TRUE(plat::ReadWholeFile(c.path, b));
