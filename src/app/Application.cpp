@@ -156,6 +156,18 @@ void Application::Unpause() {
     paused = false;
 }
 
+int Application::GetCursor() const {
+    return CurrentCursor;
+}
+
+void Application::SetCursor(int id) {
+    CurrentCursor = id;
+}
+
+int Application::GetCharmIcon(int charmId) const {
+    return charmId >= 0 && charmId < kCharmIconCount ? CharmIconTextures[charmId] : -1;
+}
+
 void Application::OnFocusGained() {
     if (timer) {
         timer->Update();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/Commands.h"
+#include "base/Services.h"
 
 class Timer;
 class Renderer;
@@ -14,11 +15,11 @@ class Application;
 using MouseHandler = void (*)(Application&);
 
 // The one object that holds the game together: start-up, the frame, shutdown, the player list.
-class Application {
+class Application : public Services {
   public:
     // Reads the player list from "init.ini" in the working folder.
     Application();
-    virtual ~Application();
+    ~Application() override;
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
@@ -26,9 +27,22 @@ class Application {
     int RunFrame();
     void Shutdown();
 
-    bool SavePlayers();
-    void Pause();
-    void Unpause();
+    bool SavePlayers() override;
+    void Pause() override;
+    void Unpause() override;
+
+    // What the world and the interface may ask.
+    bool IsPaused() const override { return paused; }
+    const std::string& GetLevelName() const override { return levelName; }
+    const std::string& GetLevelPath() const override { return levelPath; }
+    void SetLevelName(const std::string& name) override { levelName = name; }
+    void SetLevelPath(const std::string& path) override { levelPath = path; }
+    int GetCursor() const override;
+    void SetCursor(int id) override;
+    const std::string& GetPlayerName() const override { return playerName; }
+    int GetCharmIcon(int charmId) const override;
+    Entity* GetHero() const override { return hero; }
+    Camera* GetCamera() const override { return camera; }
 
     void OnFocusGained();
     void OnFocusLost();
@@ -46,7 +60,7 @@ class Application {
     bool LoadCommandBindings(const char* path);
     void PollCommands();
     void ExecuteCommand(int32_t key);
-    void EnableGameMouse(bool on);
+    void EnableGameMouse(bool on) override;
     void DispatchGameMouse();
     // Loads the 72 sound effects; returns how many failed.
     int LoadSoundEffects();

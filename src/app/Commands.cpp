@@ -8,12 +8,12 @@
 #include "app/Application.h"
 #include "app/InputManager.h"
 #include "app/Timer.h"
+#include "base/Hooks.h"
 #include "platform/Files.h"
 #include "world/PlayerState.h"
 
 float LastCommandPoll = 0.0f;
 bool PauseMenuOpen = false;
-void (*CreatePauseMenu)() = nullptr;
 
 namespace {
 
@@ -167,9 +167,9 @@ void OnEscapeCommand(Application&) {
 }
 
 void OpenEscapeMenu() {
-    if (PauseMenuOpen || !CreatePauseMenu) {
+    if (PauseMenuOpen || !gHooks.CreatePauseMenu) {
         return;
     }
     PauseMenuOpen = true;
-    CreatePauseMenu();
+    gHooks.CreatePauseMenu();
 }

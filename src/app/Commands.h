@@ -48,5 +48,3 @@ extern float LastCommandPoll;
 void OnEscapeCommand(Application& app);
 void OpenEscapeMenu();
 extern bool PauseMenuOpen;
-// Supplied by the pause screen; while unset, Escape does nothing.
-extern void (*CreatePauseMenu)();

@@ -2,9 +2,8 @@
 
 #include "app/Application.h"
 #include "app/InputManager.h"
+#include "base/Hooks.h"
 #include "world/PlayerState.h"
-
-void (*UseActiveCharm)() = nullptr;
 
 void OnGameLeftButtonHeld(Application& app) {
     if (app.paused || !gPlayerState) {
@@ -29,8 +28,8 @@ void OnGameRightButtonHeld(Application& app) {
         return;
     }
     gPlayerState->MoveRequest = true;
-    if (UseActiveCharm) {
-        UseActiveCharm();
+    if (gHooks.UseActiveCharm) {
+        gHooks.UseActiveCharm();
     }
 }
 

@@ -1,12 +1,16 @@
 #include "app/Program.h"
 
+#include "app/InstallHooks.h"
 #include "app/Window.h"
+#include "base/Hooks.h"
+#include "base/Services.h"
 
 Log* gLog = nullptr;
 NavGraph* gNavGraph = nullptr;
 
 ProgramObjects::ProgramObjects(bool useWindowSystem) : runtime(useWindowSystem) {
     gApp = &app;
+    gServices = &app;
     gInput = &input;
     gLog = &log;
     gSheetCache = &sheetCache;
@@ -15,9 +19,11 @@ ProgramObjects::ProgramObjects(bool useWindowSystem) : runtime(useWindowSystem) 
     gNavGraph = &navGraph;
     gSound = &sound;
     gPlayerState = &playerState;
+    InstallHooks();
 }
 
 ProgramObjects::~ProgramObjects() {
+    gHooks = Hooks{};
     gPlayerState = nullptr;
     gSound = nullptr;
     gNavGraph = nullptr;
@@ -25,6 +31,7 @@ ProgramObjects::~ProgramObjects() {
     gSheetCache = nullptr;
     gLog = nullptr;
     gInput = nullptr;
+    gServices = nullptr;
     gApp = nullptr;
 }
 

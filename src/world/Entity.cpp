@@ -5,6 +5,7 @@
 
 #include "app/Random.h"
 #include "app/Window.h"
+#include "base/Hooks.h"
 
 const char* const kSaveTypeNames[kSaveTypeCount] = {
     "SAVE_NONE",
@@ -51,8 +52,6 @@ const char* SaveTypeName(int typeId) {
     }
     return kSaveTypeNames[typeId];
 }
-
-ObjectListReader gReadObjectList = nullptr;
 
 namespace {
 
@@ -152,10 +151,10 @@ void TriggerRecord::Fire(Entity& owner) {
                 owner.Kill();
                 break;
             case 3:
-                if (gReadObjectList) {
+                if (gHooks.ReadObjectList) {
                     const Vec3* at = owner.GetPosition();
                     std::string path = actions[i].text;
-                    gReadObjectList(path, 0, at ? at->x : 0.0f, at ? at->y : 0.0f);
+                    gHooks.ReadObjectList(path, 0, at ? at->x : 0.0f, at ? at->y : 0.0f);
                 }
                 break;
             default:

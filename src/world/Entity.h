@@ -104,11 +104,6 @@ struct TriggerRecord {
     void Fire(Entity& owner);
 };
 
-// Reads a level object list and makes every object at (x, y); the level reader installs it.
-// Returns false when the file cannot be opened.
-using ObjectListReader = bool (*)(const std::string& path, int spawnId, float x, float y);
-extern ObjectListReader gReadObjectList;
-
 // Longest free text a block line may hold; a longer one fails the read.
 constexpr int kMaxBlockText = 1023;
 // Largest condition or action count a "t" line may give.

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "app/PlayerNames.h"
-#include "app/SoundManager.h"
 #include "app/Window.h"
+#include "base/Hooks.h"
 #include "platform/Files.h"
 #include "world/PlayerState.h"
 
@@ -22,9 +22,8 @@ void Report(const std::string& line) {
 
 bool PlayerState::SaveOrLoad(const std::string& fileName, bool save) {
     // The volumes in memory now, so a load takes effect on them only at the next call.
-    if (gSound) {
-        gSound->SetSampleVolume(VolumePercent(SoundVolume));
-        gSound->SetMusicVolume(VolumePercent(MusicVolume));
+    if (gHooks.ApplyPlayerVolumes) {
+        gHooks.ApplyPlayerVolumes(VolumePercent(SoundVolume), VolumePercent(MusicVolume));
     }
     return save ? Save(fileName) : Load(fileName);
 }

@@ -4,6 +4,7 @@
 #include "app/Application.h"
 #include "app/Commands.h"
 #include "app/Timer.h"
+#include "base/Hooks.h"
 #include "platform/Clock.h"
 #include "support/TempFolder.h"
 #include "world/PlayerState.h"
@@ -26,12 +27,12 @@ class Commands : public InputFixture {
         pauseMenus = 0;
         gPlayerState = &player;
         player.LevelRunning = true;
-        CreatePauseMenu = [] { ++pauseMenus; };
+        gHooks.CreatePauseMenu = [] { ++pauseMenus; };
         app.RegisterCommands();
     }
     void TearDown() override {
         gPlayerState = nullptr;
-        CreatePauseMenu = nullptr;
+        gHooks.CreatePauseMenu = nullptr;
         PauseMenuOpen = false;
         app.timer = nullptr;
         plat::SetCurrentClock(nullptr);

@@ -1,6 +1,7 @@
 #include "InputFixture.h"
 #include "app/Application.h"
 #include "app/GameMouse.h"
+#include "base/Hooks.h"
 #include "support/TempFolder.h"
 #include "world/PlayerState.h"
 
@@ -14,12 +15,12 @@ class GameMouse : public InputFixture {
         InputFixture::SetUp();
         gPlayerState = &player;
         charms = 0;
-        UseActiveCharm = [] { ++charms; };
+        gHooks.UseActiveCharm = [] { ++charms; };
         app.EnableGameMouse(true);
     }
     void TearDown() override {
         gPlayerState = nullptr;
-        UseActiveCharm = nullptr;
+        gHooks.UseActiveCharm = nullptr;
         InputFixture::TearDown();
     }
     void Dispatch(bool left, bool right) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/Random.h"
+#include "base/Hooks.h"
 #include "platform/Debug.h"
 #include "world/Entity.h"
 
@@ -242,11 +243,11 @@ bool RecordSpawn(const std::string& path, int spawnId, float x, float y) {
 TEST(Triggers, TheSpawnActionReadsTheFileAtTheOwner) {
     Random::SeedWith(3);
     spawnCalls.clear();
-    gReadObjectList = &RecordSpawn;
+    gHooks.ReadObjectList = &RecordSpawn;
     Critter c(kCategoryHostile);
     c.triggers.push_back(Record(true, {}, {{3, "Levels\\Cave\\adds.map"}, {2, ""}}));
     RunTriggers(c, 1.0f);
-    gReadObjectList = nullptr;
+    gHooks.ReadObjectList = nullptr;
     ASSERT_EQ(spawnCalls.size(), 1u);
     EXPECT_EQ(spawnCalls[0], "Levels\\Cave\\adds.map 0 12.5 -40");
     EXPECT_EQ(c.kills, 1) << "a file that cannot be opened does not stop the later actions";

@@ -11,7 +11,9 @@
 #include <limits>
 
 #include "SaveFixture.h"
+#include "app/InstallHooks.h"
 #include "app/SoundManager.h"
+#include "base/Hooks.h"
 #include "platform/Debug.h"
 #include "support/TempFolder.h"
 #include "world/PlayerState.h"
@@ -390,6 +392,7 @@ TEST_F(SaveFile, NamesThatFailThePlayerRuleAreRefused) {
 TEST_F(SaveFile, VolumesFollowTheStateOfTheCallBefore) {
     SoundManager sound;
     gSound = &sound;
+    InstallHooks();
     std::vector<std::pair<int, int>> heard;
     auto hear = [&] { heard.emplace_back(sound.effectsVolume, sound.musicVolume); };
     PlayerState s;
@@ -403,6 +406,7 @@ TEST_F(SaveFile, VolumesFollowTheStateOfTheCallBefore) {
     hear();
     EXPECT_TRUE(s.SaveOrLoad("Ann", true));
     hear();
+    gHooks = Hooks{};
     gSound = nullptr;
     EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{{30, 100}, {0, 100}, {30, 100}}));
 }

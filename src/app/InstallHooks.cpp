@@ -1,0 +1,40 @@
+#include "app/InstallHooks.h"
+
+#include <string>
+
+#include "app/Commands.h"
+#include "app/SoundManager.h"
+#include "app/Window.h"
+#include "base/Hooks.h"
+
+namespace {
+
+// Until the pause screen exists, Escape leaves the game running as before.
+void PauseScreenNotBuilt() {
+    PauseMenuOpen = false;
+}
+
+// Until the charm rules exist, a held right button only moves the hero.
+void NoCharmRules() {}
+
+// Until the level reader exists, a spawn action finds no file.
+bool NoLevelReader(const std::string& path, int, float, float) {
+    DebugPrint(("No level reader to read \"" + path + "\"").c_str());
+    return false;
+}
+
+void ApplyVolumesToSound(int samplePercent, int musicPercent) {
+    if (gSound) {
+        gSound->SetSampleVolume(samplePercent);
+        gSound->SetMusicVolume(musicPercent);
+    }
+}
+
+}  // namespace
+
+void InstallHooks() {
+    gHooks.CreatePauseMenu = PauseScreenNotBuilt;
+    gHooks.UseActiveCharm = NoCharmRules;
+    gHooks.ReadObjectList = NoLevelReader;
+    gHooks.ApplyPlayerVolumes = ApplyVolumesToSound;
+}

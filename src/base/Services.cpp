@@ -1,0 +1,3 @@
+#include "base/Services.h"
+
+Services* gServices = nullptr;

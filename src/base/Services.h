@@ -1,0 +1,42 @@
+#pragma once
+#include <string>
+
+class Entity;
+class Camera;
+
+// What the world and the interface may ask of the program. The Application implements it; the
+// lower floors reach the program through nothing else.
+class Services {
+  public:
+    virtual ~Services() = default;
+
+    virtual bool IsPaused() const = 0;
+    virtual void Pause() = 0;
+    virtual void Unpause() = 0;
+
+    // The running level, set by a level load and shown by the screens.
+    virtual const std::string& GetLevelName() const = 0;
+    virtual const std::string& GetLevelPath() const = 0;
+    virtual void SetLevelName(const std::string& name) = 0;
+    virtual void SetLevelPath(const std::string& path) = 0;
+
+    // Cursor shape by id: 0 attack, 1 enter, 2 normal.
+    virtual int GetCursor() const = 0;
+    virtual void SetCursor(int id) = 0;
+
+    // Whether the mouse buttons steer the hero.
+    virtual void EnableGameMouse(bool on) = 0;
+
+    // Writes the player list; false when it could not be written.
+    virtual bool SavePlayers() = 0;
+    virtual const std::string& GetPlayerName() const = 0;
+
+    // Icon texture slot of a charm id, -1 where none loaded or the id is out of range.
+    virtual int GetCharmIcon(int charmId) const = 0;
+
+    virtual Entity* GetHero() const = 0;
+    virtual Camera* GetCamera() const = 0;
+};
+
+// Set while the program-wide objects exist.
+extern Services* gServices;
