@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/Random.h"
+#include "base/Random.h"
 #include "world/Entity.h"
 #include "world/EntityManager.h"
 #include "world/PhysicsBody.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Random.h"
+#include "base/Random.h"
 #include "platform/Gfx.h"
 #include "platform/Image.h"
 #include "platform/Shell.h"

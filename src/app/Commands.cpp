@@ -7,8 +7,8 @@
 
 #include "app/Application.h"
 #include "app/InputManager.h"
-#include "app/Timer.h"
 #include "base/Hooks.h"
+#include "base/Timer.h"
 #include "platform/Files.h"
 #include "world/PlayerState.h"
 

@@ -4,6 +4,7 @@
 
 #include "app/Application.h"
 #include "app/Window.h"
+#include "base/Debug.h"
 #include "platform/Shell.h"
 
 using plat::input::Result;

@@ -4,7 +4,7 @@
 
 #include "app/Commands.h"
 #include "app/SoundManager.h"
-#include "app/Window.h"
+#include "base/Debug.h"
 #include "base/Hooks.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/Application.h"
-#include "app/Random.h"
+#include "base/Random.h"
 #include "platform/Crt.h"
 
 namespace audio = plat::audio;

@@ -4,6 +4,7 @@
 
 #include "app/Application.h"
 #include "app/Window.h"
+#include "base/Debug.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
 #include "platform/Shell.h"

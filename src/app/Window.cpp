@@ -1,7 +1,7 @@
 #include "app/Window.h"
 
 #include "app/Application.h"
-#include "platform/Debug.h"
+#include "base/Debug.h"
 
 namespace {
 bool windowActive = true;
@@ -29,10 +29,6 @@ void SetInputFocus(bool on) {
 }
 bool HasInputFocus() {
     return inputFocus;
-}
-
-void DebugPrint(const char* text) {
-    plat::DebugOutput(text);
 }
 
 void WindowProc(Application& app, plat::Shell& shell, const plat::Event& event) {

@@ -15,9 +15,6 @@ bool HasInputFocus();
 extern plat::Cursor* CursorTable[3];
 extern int CurrentCursor;
 
-// Every diagnostic of the program: one line of debugger output.
-void DebugPrint(const char* text);
-
 // Turns one window event into the game's window state.
 void WindowProc(Application& app, plat::Shell& shell, const plat::Event& event);
 

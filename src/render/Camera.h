@@ -1,5 +1,5 @@
 #pragma once
-#include "app/VecMath.h"
+#include "base/VecMath.h"
 #include "platform/Gfx.h"
 
 // The 2D view: the world point at the screen centre, half the view in world units and the

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Window.h"
+#include "base/Debug.h"
 #include "platform/Crt.h"
 #include "platform/Files.h"
 #include "platform/GlyphRasterizer.h"

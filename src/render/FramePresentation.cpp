@@ -1,5 +1,5 @@
-#include "app/Timer.h"
-#include "app/Window.h"
+#include "base/Debug.h"
+#include "base/Timer.h"
 #include "platform/Clock.h"
 #include "platform/Image.h"
 #include "render/AnimationSheet.h"

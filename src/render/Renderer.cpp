@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/Timer.h"
-#include "app/Window.h"
+#include "base/Debug.h"
+#include "base/Timer.h"
 #include "platform/Crt.h"
 #include "platform/Files.h"
 #include "render/AnimationSheet.h"

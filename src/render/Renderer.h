@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/VecMath.h"
+#include "base/VecMath.h"
 #include "platform/Gfx.h"
 #include "render/FontManager.h"
 

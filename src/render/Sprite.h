@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/VecMath.h"
+#include "base/VecMath.h"
 #include "platform/Gfx.h"
 
 class AnimationSheet;

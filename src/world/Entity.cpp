@@ -3,9 +3,9 @@
 #include <istream>
 #include <ostream>
 
-#include "app/Random.h"
-#include "app/Window.h"
+#include "base/Debug.h"
 #include "base/Hooks.h"
+#include "base/Random.h"
 
 const char* const kSaveTypeNames[kSaveTypeCount] = {
     "SAVE_NONE",

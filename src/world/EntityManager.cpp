@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/Window.h"
+#include "base/Debug.h"
 #include "world/Entity.h"
 
 EntityManager* gEntityManager = nullptr;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "world/FixedText.h"
+#include "base/FixedText.h"
 #include "world/LittleEndian.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/VecMath.h"
+#include "base/VecMath.h"
 #include "world/NavCell.h"
 
 class NavGraph;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/Window.h"
+#include "base/Debug.h"
 #include "world/PhysicsWorld.h"
 
 PhysicsBody::~PhysicsBody() {

@@ -1,7 +1,7 @@
 #pragma once
 #include <ode/ode.h>
 
-#include "app/VecMath.h"
+#include "base/VecMath.h"
 
 class Entity;
 class PhysicsWorld;

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "app/Window.h"
+#include "base/Debug.h"
 #include "world/Entity.h"
 #include "world/PhysicsBody.h"
 

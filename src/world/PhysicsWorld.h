@@ -4,7 +4,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/VecMath.h"
+#include "base/VecMath.h"
 
 class PhysicsBody;
 

@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/PlayerNames.h"
-#include "app/Window.h"
+#include "base/Debug.h"
 #include "base/Hooks.h"
+#include "base/PlayerNames.h"
 #include "platform/Files.h"
 #include "world/PlayerState.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "world/FixedText.h"
+#include "base/FixedText.h"
 
 PlayerState* gPlayerState = nullptr;
 

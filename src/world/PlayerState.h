@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/VecMath.h"
+#include "base/VecMath.h"
 #include "world/Items.h"
 
 class Entity;

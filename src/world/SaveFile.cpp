@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "world/FixedText.h"
+#include "base/FixedText.h"
 #include "world/LittleEndian.h"
 #include "world/PlayerState.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/Application.h"
-#include "app/Timer.h"
 #include "app/Window.h"
+#include "base/Timer.h"
 #include "platform/Clock.h"
 #include "platform/Debug.h"
 #include "platform/RecordingDevice.h"

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "app/Application.h"
-#include "app/Timer.h"
 #include "app/Window.h"
+#include "base/Timer.h"
 #include "platform/Clock.h"
 #include "support/TempFolder.h"
 #include "world/PlayerState.h"

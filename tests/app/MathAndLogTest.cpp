@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/Log.h"
-#include "app/Random.h"
-#include "app/VecMath.h"
+#include "base/Random.h"
+#include "base/VecMath.h"
 #include "platform/Crt.h"
 #include "platform/Shell.h"
 #include "support/TempFolder.h"

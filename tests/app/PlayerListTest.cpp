@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "app/Application.h"
-#include "app/PlayerNames.h"
+#include "base/PlayerNames.h"
 #include "platform/Debug.h"
 #include "support/TempFolder.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Random.h"
 #include "app/SoundManager.h"
+#include "base/Random.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"
 #include "support/TempFolder.h"

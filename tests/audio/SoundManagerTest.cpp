@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/Application.h"
-#include "app/Random.h"
 #include "app/SoundManager.h"
+#include "base/Random.h"
 #include "platform/Audio.h"
 #include "platform/Crt.h"
 #include "support/TempFolder.h"

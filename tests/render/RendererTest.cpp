@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "RenderFixture.h"
-#include "app/Timer.h"
+#include "base/Timer.h"
 #include "render/Camera.h"
 #include "render/RenderCommand.h"
 #include "render/Sprite.h"

@@ -3,8 +3,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/Random.h"
 #include "base/Hooks.h"
+#include "base/Random.h"
 #include "platform/Debug.h"
 #include "world/Entity.h"
 

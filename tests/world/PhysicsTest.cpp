@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "WorldFixtures.h"
-#include "app/Random.h"
+#include "base/Random.h"
 #include "platform/Debug.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/VecMath.h"
+#include "base/VecMath.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "app/PlayerNames.h"
+#include "base/PlayerNames.h"
 
 #include <strings.h>
 
