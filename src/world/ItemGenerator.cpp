@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/Random.h"
+#include "base/Random.h"
 #include "platform/Crt.h"
 
 const char* const BaseItemTypes[kBaseItemTypeCount] = {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Random.h"
+#include "base/Random.h"
 #include "world/ItemGenerator.h"
 
 namespace {
