@@ -52,14 +52,15 @@ void Application::DispatchGameMouse() {
     if (mouse.WasClicked(1) && onRightClick) {
         onRightClick(*this);
     }
+    // A held button with no held handler falls through to its up handler.
     if (mouse.IsHeld(0) && onLeftHeld) {
         onLeftHeld(*this);
-    } else if (!mouse.IsHeld(0) && onLeftUp) {
+    } else if (onLeftUp) {
         onLeftUp(*this);
     }
     if (mouse.IsHeld(1) && onRightHeld) {
         onRightHeld(*this);
-    } else if (!mouse.IsHeld(1) && onRightUp) {
+    } else if (onRightUp) {
         onRightUp(*this);
     }
 }

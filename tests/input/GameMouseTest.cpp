@@ -1,3 +1,5 @@
+#include <string>
+
 #include "InputFixture.h"
 #include "app/Application.h"
 #include "app/GameMouse.h"
@@ -86,6 +88,41 @@ TEST_F(GameMouse, DisabledSlotsRunNoHandlerButKeepTheClickJudgement) {
     Dispatch(true, false);
     Dispatch(false, false);
     EXPECT_EQ(clicks, 1);
+}
+
+// Which of a button's two handlers runs: the held one only when the button is held and there is
+// one; otherwise the up handler.
+std::string ran;
+
+TEST_F(GameMouse, AHeldButtonWithoutAHeldHandlerRunsItsUpHandler) {
+    struct Case {
+        const char* what;
+        bool held;
+        bool heldHandler;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"held, with a held handler", true, true, "held"},
+        {"held, no held handler", true, false, "up"},
+        {"not held, with a held handler", false, true, "up"},
+        {"not held, no held handler", false, false, "up"},
+    };
+    for (int button = 0; button < 2; ++button) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(button == 0 ? "left " : "right ") + c.what);
+            MouseHandler heldHandler = nullptr;
+            if (c.heldHandler) {
+                heldHandler = [](Application&) { ran += "held"; };
+            }
+            MouseHandler upHandler = [](Application&) { ran += "up"; };
+            app.EnableGameMouse(false);
+            (button == 0 ? app.onLeftHeld : app.onRightHeld) = heldHandler;
+            (button == 0 ? app.onLeftUp : app.onRightUp) = upHandler;
+            ran.clear();
+            Dispatch(button == 0 && c.held, button == 1 && c.held);
+            EXPECT_EQ(ran, c.expected);
+        }
+    }
 }
 
 }  // namespace
