@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
+#include "base/Debug.h"
 #include "base/FixedText.h"
 
 PlayerState* gPlayerState = nullptr;
@@ -73,11 +75,20 @@ void PlayerState::Reset() {
     CharmCooldown = 0.0f;
 }
 
-void PlayerState::SetSavedPosition(const Vec3& position, std::string_view levelPath) {
+bool PlayerState::SetSavedPosition(const Vec3& position, std::string_view levelPath) {
+    // A cut path would resume in another folder; the previous point is the better one to keep.
+    if (levelPath.size() >= sizeof SavedLevelPath) {
+        DebugPrint(("Save point refused: the level path is " + std::to_string(levelPath.size()) +
+                    " characters, more than " + std::to_string(sizeof SavedLevelPath - 1) +
+                    "; the previous save point is kept")
+                       .c_str());
+        return false;
+    }
     HasSavedPosition = true;
     CopyBounded(SavedLevelPath, levelPath);
     SavedX = position.x;
     SavedY = position.y;
+    return true;
 }
 
 void PlayerState::FreeItemStorage() {

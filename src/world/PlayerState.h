@@ -61,7 +61,9 @@ class PlayerState {
     // in memory. False when the file could not be written, or was not read.
     bool SaveOrLoad(const std::string& fileName, bool save);
 
-    void SetSavedPosition(const Vec3& position, std::string_view levelPath);
+    // The save-and-exit point. A level path longer than the field holds is refused and the
+    // previous point kept: false then.
+    bool SetSavedPosition(const Vec3& position, std::string_view levelPath);
 
     void FreeItemStorage();
     // The store, made empty when there is none yet.

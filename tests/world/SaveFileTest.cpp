@@ -337,13 +337,29 @@ TEST_F(SaveFile, ValuesFromTheFileAreBoundedBeforeUse) {
     }
 }
 
-TEST_F(SaveFile, SavedPathIsCutToFit) {
+TEST_F(SaveFile, SavedPathThatDoesNotFitIsRefusedAndThePreviousPointKept) {
+    struct Case {
+        size_t length;
+        bool taken;
+    };
+    const Case cases[] = {{259, true}, {260, false}, {400, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.length) + " characters");
+        lines.clear();
+        PlayerState s;
+        ASSERT_TRUE(s.SetSavedPosition(Vec3(1.0f, 2.0f, 0.0f), "Levels\\Reef"));
+        std::string path = "Levels\\" + std::string(c.length - 7, 'L');
+        EXPECT_EQ(s.SetSavedPosition(Vec3(5.0f, 6.0f, 7.0f), path), c.taken);
+        EXPECT_TRUE(s.HasSavedPosition);
+        EXPECT_EQ(std::string(s.SavedLevelPath), c.taken ? path : "Levels\\Reef");
+        EXPECT_EQ(s.SavedX, c.taken ? 5.0f : 1.0f);
+        EXPECT_EQ(s.SavedY, c.taken ? 6.0f : 2.0f);
+        EXPECT_EQ(Mentions(lines, "Save point refused"), !c.taken);
+    }
+}
+
+TEST_F(SaveFile, QuestTextsAreCutToFit) {
     PlayerState s;
-    s.SetSavedPosition(Vec3(5.0f, 6.0f, 7.0f), std::string(400, 'L'));
-    EXPECT_TRUE(s.HasSavedPosition);
-    EXPECT_EQ(std::string(s.SavedLevelPath), std::string(259, 'L'));
-    EXPECT_EQ(s.SavedX, 5.0f);
-    EXPECT_EQ(s.SavedY, 6.0f);
     s.Quests[0].Set(std::string(1500, 'n'), std::string(1500, 't'), 4);
     EXPECT_EQ(std::string(s.Quests[0].Name).size(), 127u);
     EXPECT_EQ(std::string(s.Quests[0].Text).size(), 1023u);
