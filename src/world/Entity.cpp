@@ -67,9 +67,10 @@ bool ConditionHolds(int code, Entity& owner) {
     return false;
 }
 
-// The rest of the line after a marker; a line over the limit fails the stream.
+// The rest of the line after a marker; a text over the limit fails the stream. The limit is on
+// the text itself: the CR of a CR LF file comes on top of it.
 bool ReadText(std::istream& in, std::string& text) {
-    char buffer[kMaxBlockText + 1];
+    char buffer[kMaxBlockText + 2];
     in.getline(buffer, sizeof buffer);
     if (in.fail()) {
         return false;
@@ -77,6 +78,10 @@ bool ReadText(std::istream& in, std::string& text) {
     text.assign(buffer);
     if (!text.empty() && text.back() == '\r') {
         text.pop_back();
+    }
+    if (text.size() > static_cast<size_t>(kMaxBlockText)) {
+        in.setstate(std::ios::failbit);
+        return false;
     }
     return true;
 }

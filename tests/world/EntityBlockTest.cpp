@@ -128,6 +128,35 @@ TEST_F(EntityBlock, BadOrCutBlocksEndTheRead) {
     }
 }
 
+TEST_F(EntityBlock, TheTextLimitDoesNotCountTheCarriageReturn) {
+    struct Case {
+        const char* lineEnd;
+        size_t length;
+        bool read;
+    };
+    const Case cases[] = {
+        {"\n", 1022, true},   {"\n", 1023, true},   {"\n", 1024, false},
+        {"\r\n", 1022, true}, {"\r\n", 1023, true}, {"\r\n", 1024, false},
+    };
+    for (const Case& c : cases) {
+        std::string end = c.lineEnd;
+        SCOPED_TRACE(std::to_string(c.length) + (end == "\n" ? " characters, LF" : " characters, CR LF"));
+        std::string name(c.length, 'n');
+        std::string action(c.length, 'a');
+        std::istringstream in("n s" + name + end + "t 0 0 " + end + "1" + end + "2 s" + action + end + "x" +
+                              end);
+        Plain e;
+        e.Load(in);
+        EXPECT_EQ(e.name == name, c.read);
+        if (c.read) {
+            ASSERT_EQ(e.triggers.size(), 1u);
+            EXPECT_EQ(e.triggers[0].actions[0].text, action);
+        } else {
+            EXPECT_TRUE(e.triggers.empty());
+        }
+    }
+}
+
 TEST_F(EntityBlock, CountsAtTheLimitAreRead) {
     std::string text = "t 0 4096 ";
     for (int i = 0; i < 4096; ++i) {
