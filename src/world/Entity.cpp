@@ -6,6 +6,7 @@
 #include "base/Debug.h"
 #include "base/Hooks.h"
 #include "base/Random.h"
+#include "world/EntityManager.h"
 
 const char* const kSaveTypeNames[kSaveTypeCount] = {
     "SAVE_NONE",
@@ -169,6 +170,11 @@ void TriggerRecord::Fire(Entity& owner) {
 }
 
 Entity::~Entity() {
+    // Also an entity deleted without ever reaching the manager (one that joined the draw set in
+    // its constructor) must not leave the draw pass a pointer to it.
+    if (drawSetOwner) {
+        drawSetOwner->RemoveFromDrawSet(this);
+    }
     // Status states are freed without their ending phase: that phase touches the sprite, which a
     // subclass has already freed by now.
     statusEffects.clear();

@@ -10,6 +10,7 @@
 
 class Entity;
 class Creature;
+class EntityManager;
 
 // What an entity is to a colliding partner (GetCategory).
 enum EntityCategory : int {
@@ -147,4 +148,9 @@ class Entity {
 
   protected:
     float* triggerHealth = nullptr;
+
+  private:
+    friend class EntityManager;
+    // The manager whose draw set holds this entity; the destructor leaves it.
+    EntityManager* drawSetOwner = nullptr;
 };

@@ -29,13 +29,23 @@ bool EntityManager::Contains(const Entity* entity) const {
     return it != entities.end() && it->second == entity;
 }
 
+EntityManager::~EntityManager() {
+    for (const auto& [key, entity] : drawSet) {
+        entity->drawSetOwner = nullptr;
+    }
+}
+
 void EntityManager::AddToDrawSet(Entity* entity) {
     if (!entity || drawIndex.count(entity)) {
         return;
     }
+    if (entity->drawSetOwner) {
+        entity->drawSetOwner->RemoveFromDrawSet(entity);
+    }
     uint64_t key = nextDrawKey++;
     drawSet.emplace(key, entity);
     drawIndex.emplace(entity, key);
+    entity->drawSetOwner = this;
 }
 
 void EntityManager::RemoveFromDrawSet(Entity* entity) {
@@ -45,6 +55,9 @@ void EntityManager::RemoveFromDrawSet(Entity* entity) {
     }
     drawSet.erase(it->second);
     drawIndex.erase(it);
+    if (entity->drawSetOwner == this) {
+        entity->drawSetOwner = nullptr;
+    }
 }
 
 void EntityManager::Delete(Entity* entity) {
@@ -54,10 +67,16 @@ void EntityManager::Delete(Entity* entity) {
 }
 
 void EntityManager::Update(float dt) {
-    // The walk finds its place by id each time, so entities may be added (or the set emptied)
-    // by the entity being updated.
+    // Only the entities there when the pass starts are visited: ids only grow, so everything
+    // added during the pass lies at or past `end` and waits for the next pass. Otherwise a
+    // creature whose trigger spawns an object list holding that same creature would spawn one
+    // that fires at its own first update, in the same pass, and the pass would never end.
+    const int end = nextId;
+    const uint64_t emptied = emptyings;
+    // The walk finds its place by id each time, so the entity being updated may add entities or
+    // empty the set; after an emptying the rest of the pass is gone.
     auto it = entities.begin();
-    while (it != entities.end()) {
+    while (it != entities.end() && it->first < end) {
         int id = it->first;
         Entity* entity = it->second;
         if (entity->IsDead()) {
@@ -65,6 +84,9 @@ void EntityManager::Update(float dt) {
             Delete(entity);
         } else {
             entity->Update(dt);
+        }
+        if (emptyings != emptied) {
+            return;
         }
         it = entities.upper_bound(id);
     }
@@ -91,6 +113,7 @@ void EntityManager::DeleteAll() {
     }
     std::map<int, Entity*> doomed;
     doomed.swap(entities);
+    ++emptyings;
     for (const auto& [id, entity] : doomed) {
         Delete(entity);
     }

@@ -12,7 +12,7 @@ class EntityManager {
   public:
     EntityManager() = default;
     // Frees the sets only: by exit every entity has been deleted.
-    ~EntityManager() = default;
+    ~EntityManager();
     EntityManager(const EntityManager&) = delete;
     EntityManager& operator=(const EntityManager&) = delete;
 
@@ -22,7 +22,7 @@ class EntityManager {
     void RemoveFromDrawSet(Entity* entity);
 
     // Deletes the entities that report dead and updates the others, in id order. Entities added
-    // during the pass are updated in the same pass.
+    // during the pass are first visited by the next pass.
     void Update(float dt);
     // Draws the draw set; returns how many entities queued something.
     int Render();
@@ -49,6 +49,8 @@ class EntityManager {
     std::unordered_map<const Entity*, uint64_t> drawIndex;
     uint64_t nextDrawKey = 0;
     int nextId = 0;
+    // Counts the emptyings, so a pass can tell the set it walks was emptied under it.
+    uint64_t emptyings = 0;
 };
 
 extern EntityManager* gEntityManager;

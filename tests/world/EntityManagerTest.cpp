@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Hooks.h"
 #include "world/Entity.h"
 #include "world/EntityManager.h"
 
@@ -79,14 +80,98 @@ TEST_F(Manager, ADeadEntityIsDeletedWithoutAnUpdate) {
     EXPECT_EQ(m.Count(), 1u);
 }
 
-TEST_F(Manager, EntitiesMadeDuringThePassAreUpdatedInIt) {
+TEST_F(Manager, EntitiesMadeDuringThePassWaitForTheNextPass) {
     auto* a = new Logged("a", &m);
     a->spawn = true;
     m.Add(a);
     m.Add(new Logged("b", &m));
     m.Update(0.016666f);
-    EXPECT_EQ(events, std::vector<std::string>({"update a", "update b", "update a+"}));
+    EXPECT_EQ(events, std::vector<std::string>({"update a", "update b"}));
     EXPECT_EQ(m.Count(), 3u);
+    events.clear();
+    m.Update(0.016666f);
+    EXPECT_EQ(events, std::vector<std::string>({"update a", "update b", "update a+"}));
+}
+
+// A creature whose trigger reads an object list holding the same creature: every one spawns
+// another at its first update.
+EntityManager* spawnInto = nullptr;
+int spawned = 0;
+
+class Spawner : public Entity {
+  public:
+    Spawner() {
+        TriggerRecord record;
+        record.actions.push_back(TriggerAction{3, "Levels\\Cave\\self.map"});
+        triggers.push_back(record);
+    }
+    int GetCategory() override { return kCategoryHostile; }
+    Vec3* GetPosition() override { return &position; }
+    void Update(float dt) override {
+        ++updates;
+        UpdateTriggers(dt);
+    }
+    static int updates;
+    Vec3 position;
+};
+int Spawner::updates = 0;
+
+bool SpawnSelf(const std::string&, int, float, float) {
+    // Bounded, so a pass that never ends shows as a wrong count instead of a hang.
+    if (spawned < 1000) {
+        ++spawned;
+        spawnInto->Add(new Spawner());
+    }
+    return true;
+}
+
+TEST_F(Manager, ASelfSpawningTriggerChainEndsItsPass) {
+    spawnInto = &m;
+    spawned = 0;
+    Spawner::updates = 0;
+    gHooks.ReadObjectList = &SpawnSelf;
+    m.Add(new Spawner());
+    m.Update(0.016666f);
+    EXPECT_EQ(Spawner::updates, 1);
+    EXPECT_EQ(spawned, 1);
+    // Each pass reaches the newest one once; the older ones wait out their trigger interval.
+    m.Update(0.016666f);
+    EXPECT_EQ(Spawner::updates, 3);
+    EXPECT_EQ(spawned, 2);
+    EXPECT_EQ(m.Count(), 3u);
+    gHooks.ReadObjectList = nullptr;
+    spawnInto = nullptr;
+}
+
+// Joins the draw set in its constructor, as trigger zones do.
+class DrawnAtBirth : public Entity {
+  public:
+    explicit DrawnAtBirth(EntityManager& m) { m.AddToDrawSet(this); }
+    int GetCategory() override { return kCategoryTriggerZone; }
+    Vec3* GetPosition() override { return &position; }
+    bool Render() override { return true; }
+    Vec3 position;
+};
+
+TEST_F(Manager, AnEntityLeavesTheDrawSetWhenDestroyed) {
+    // Deleted by its maker before it ever reached the manager.
+    auto* early = new DrawnAtBirth(m);
+    auto* kept = new DrawnAtBirth(m);
+    m.Add(kept);
+    ASSERT_TRUE(m.InDrawSet(early));
+    delete early;
+    EXPECT_FALSE(m.InDrawSet(early));
+    EXPECT_EQ(m.Render(), 1);
+
+    // A manager gone first leaves the entity nothing to reach.
+    auto* orphan = new DrawnAtBirth(m);
+    {
+        EntityManager other;
+        other.AddToDrawSet(orphan);
+        EXPECT_FALSE(m.InDrawSet(orphan)) << "one draw set at a time";
+    }
+    delete orphan;
+    EXPECT_EQ(m.Render(), 1);
 }
 
 TEST_F(Manager, AKilledEntityStaysUntilTheNextPassReachesIt) {
