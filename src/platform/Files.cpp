@@ -144,16 +144,10 @@ bool ReadTextFile(std::string_view gamePath, std::string& text) {
     return true;
 }
 
-bool WriteFileAtomic(std::string_view gamePath, std::string_view bytes) {
-    std::string target = ResolvePath(gamePath);
-    // A fresh name that never existed: a fixed one could be another file of the game (a player
-    // may well be called "Ann.tmp"), and opening it would wipe that file.
-    std::string tmp = target + ".tmp.XXXXXX";
-    int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    ::fchmod(fd, 0644);
+namespace {
+
+// Writes all bytes to fd, flushed to disk, and closes it.
+bool WriteAllAndClose(int fd, std::string_view bytes) {
     const char* data = bytes.data();
     size_t left = bytes.size();
     bool ok = true;
@@ -175,6 +169,22 @@ bool WriteFileAtomic(std::string_view gamePath, std::string_view bytes) {
     if (::close(fd) != 0) {
         ok = false;
     }
+    return ok;
+}
+
+}  // namespace
+
+bool WriteFileAtomic(std::string_view gamePath, std::string_view bytes) {
+    std::string target = ResolvePath(gamePath);
+    // A fresh name that never existed: a fixed one could be another file of the game (a player
+    // may well be called "Ann.tmp"), and opening it would wipe that file.
+    std::string tmp = target + ".tmp.XXXXXX";
+    int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    ::fchmod(fd, 0644);
+    bool ok = WriteAllAndClose(fd, bytes);
     if (ok && std::rename(tmp.c_str(), target.c_str()) != 0) {
         ok = false;
     }
@@ -182,6 +192,19 @@ bool WriteFileAtomic(std::string_view gamePath, std::string_view bytes) {
         ::unlink(tmp.c_str());
     }
     return ok;
+}
+
+bool WriteNewFile(std::string_view gamePath, std::string_view bytes) {
+    std::string target = ResolvePath(gamePath);
+    int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    if (!WriteAllAndClose(fd, bytes)) {
+        ::unlink(target.c_str());
+        return false;
+    }
+    return true;
 }
 
 std::string ToCrLf(std::string_view text) {

@@ -25,6 +25,10 @@ bool ReadTextFile(std::string_view gamePath, std::string& text);
 // file, so an interrupted write never leaves a damaged file behind.
 bool WriteFileAtomic(std::string_view gamePath, std::string_view bytes);
 
+// Writes a file under a name nothing holds yet, flushed to disk; false when the name is taken or
+// the write fails (a part-written file is removed again). Never replaces anything.
+bool WriteNewFile(std::string_view gamePath, std::string_view bytes);
+
 // Text mode as the game's files have always had it: every "\n" written as "\r\n".
 std::string ToCrLf(std::string_view text);
 std::string StripCr(std::string_view text);

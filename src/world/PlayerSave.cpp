@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "base/Debug.h"
 #include "base/Hooks.h"
@@ -18,6 +19,26 @@ void Report(const std::string& line) {
     DebugPrint(line.c_str());
 }
 
+// Largest n tried for a kept damaged save, "<name>.damaged-<n>".
+constexpr int kMaxKeptCopies = 999;
+
+// Copies a damaged save to the first free "<name>.damaged-<n>", never over an earlier copy.
+bool KeepDamagedSave(const std::string& fileName, const std::string& bytes) {
+    for (int n = 1; n <= kMaxKeptCopies; ++n) {
+        std::string kept = fileName + ".damaged-" + std::to_string(n);
+        if (plat::ProbeFile(kept) != plat::FileState::Missing) {
+            continue;
+        }
+        if (!plat::WriteNewFile(kept, bytes)) {
+            break;
+        }
+        Report("The damaged save of player \"" + fileName + "\" is kept as \"" + kept + "\"");
+        return true;
+    }
+    Report("The damaged save of player \"" + fileName + "\" could not be kept aside; nothing is saved");
+    return false;
+}
+
 }  // namespace
 
 bool PlayerState::SaveOrLoad(const std::string& fileName, bool save) {
@@ -33,6 +54,21 @@ bool PlayerState::Save(const std::string& fileName) {
     if (!IsValidPlayerName(fileName, &why)) {
         Report("Save refused for player \"" + fileName + "\": the name " + why);
         return false;
+    }
+    // What is there now is replaced only when it is a save: one that cannot be read is left
+    // alone, and a damaged one is first kept aside, since the load that refused it played on
+    // starting values and this save would write those over it.
+    plat::FileState state = plat::ProbeFile(fileName);
+    if (state != plat::FileState::Missing) {
+        std::string old;
+        if (state != plat::FileState::Readable || !plat::ReadWholeFile(fileName, old)) {
+            Report("The save of player \"" + fileName +
+                   "\" exists but cannot be read; it is not replaced and nothing is saved");
+            return false;
+        }
+        if (!HoldsASave(old) && !KeepDamagedSave(fileName, old)) {
+            return false;
+        }
     }
     std::string bytes = EncodeSave();
     if (!plat::WriteFileAtomic(fileName, bytes)) {
@@ -72,7 +108,8 @@ bool PlayerState::Load(const std::string& fileName) {
             }
             if (!loaded) {
                 Report("The save of player \"" + fileName +
-                       "\" is damaged; playing on starting values and leaving the file alone");
+                       "\" is damaged; playing on starting values, the file kept until the next save puts it "
+                       "aside");
             }
         }
     }

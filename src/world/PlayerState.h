@@ -72,11 +72,14 @@ class PlayerState {
 
     // The file's bytes of this state. Refreshes CompletedQuestCount and makes the store.
     std::string EncodeSave();
-    // Reads a whole file's bytes: true when it was sound enough to use. A damaged file (short
-    // image, a quest count claiming more ids than there are, cut records) resets the state
+    // Reads a whole file's bytes: true when it was sound enough to use. A completed-quest count
+    // the file cannot hold gives way to the number of ids its size holds. A damaged file (short
+    // image, a size that fits no whole number of ids, cut records) resets the state
     // instead, links included; the caller puts back what it keeps. Every count, index and float
     // taken from the file is bounded; notes say what was mended.
     bool DecodeSave(std::string_view bytes, std::vector<std::string>& notes);
+    // Whether DecodeSave takes these bytes as a save rather than refusing them as damaged.
+    static bool HoldsASave(std::string_view bytes);
 
     float Health = 800.0f;
     Vec3 HeroPosition;

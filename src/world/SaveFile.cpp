@@ -2,6 +2,7 @@
 // objects and the pad bytes are written as 0 and never read, so files from any build load alike.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -205,24 +206,57 @@ void PlayerState::SaveItems(unsigned char* out) {
     }
 }
 
-bool PlayerState::DecodeSave(std::string_view bytes, std::vector<std::string>& notes) {
+namespace {
+
+// How many completed ids to read: the stored count when the file holds that many. A count the
+// file cannot hold is one bad word, not a lost save: when the size is the image, the items and
+// a whole number of ids, that number is taken. False when the size fits no save.
+bool CompletedIdsHeld(std::string_view bytes, int32_t& count, std::vector<std::string>* notes) {
     if (bytes.size() < kSaveFileBaseBytes) {
-        notes.push_back("the file is too short (" + std::to_string(bytes.size()) + " bytes)");
+        if (notes) {
+            notes->push_back("the file is too short (" + std::to_string(bytes.size()) + " bytes)");
+        }
+        return false;
+    }
+    int32_t stored = le::GetI32(reinterpret_cast<const unsigned char*>(bytes.data()) + kCompletedQuestCount);
+    size_t extra = bytes.size() - kSaveFileBaseBytes;
+    size_t room = extra / 4;
+    if (stored >= 0 && static_cast<size_t>(stored) <= room) {
+        count = stored;
+        if (notes && extra != 4 * static_cast<size_t>(stored)) {
+            notes->push_back("the file has bytes after its items; they are ignored");
+        }
+        return true;
+    }
+    if (extra % 4 != 0 || room > static_cast<size_t>(INT32_MAX)) {
+        if (notes) {
+            notes->push_back("the file claims " + std::to_string(stored) +
+                             " completed quests but holds at most " + std::to_string(room));
+        }
+        return false;
+    }
+    count = static_cast<int32_t>(room);
+    if (notes) {
+        notes->push_back("the file claims " + std::to_string(stored) + " completed quests but holds " +
+                         std::to_string(room) + "; those are read");
+    }
+    return true;
+}
+
+}  // namespace
+
+bool PlayerState::HoldsASave(std::string_view bytes) {
+    int32_t count = 0;
+    return CompletedIdsHeld(bytes, count, nullptr);
+}
+
+bool PlayerState::DecodeSave(std::string_view bytes, std::vector<std::string>& notes) {
+    int32_t completed = 0;
+    if (!CompletedIdsHeld(bytes, completed, &notes)) {
         Reset();
         return false;
     }
     const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    int32_t completed = le::GetI32(p + kCompletedQuestCount);
-    size_t room = (bytes.size() - kSaveFileBaseBytes) / 4;
-    if (completed < 0 || static_cast<size_t>(completed) > room) {
-        notes.push_back("the file claims " + std::to_string(completed) +
-                        " completed quests but holds at most " + std::to_string(room));
-        Reset();
-        return false;
-    }
-    if (bytes.size() != kSaveFileBaseBytes + 4 * static_cast<size_t>(completed)) {
-        notes.push_back("the file has bytes after its items; they are ignored");
-    }
 
     FloatReader f(p, notes);
     Health = f(kHealth, 800.0f, "Health");

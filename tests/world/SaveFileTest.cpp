@@ -172,34 +172,44 @@ TEST_F(SaveFile, UnreadableSaveIsNeverWrittenOver) {
     EXPECT_EQ(s.Hero, FakeHero());
     EXPECT_TRUE(Mentions(lines, "cannot be read"));
 
+    lines.clear();
     EXPECT_FALSE(s.SaveOrLoad("Ann", true));
     EXPECT_TRUE(std::filesystem::is_directory("Ann"));
-    EXPECT_TRUE(Mentions(lines, "Could not write"));
+    EXPECT_TRUE(Mentions(lines, "cannot be read; it is not replaced"));
+    EXPECT_FALSE(folder.Exists("Ann.damaged-1"));
 
     if (geteuid() != 0) {  // root reads through any permission
         folder.Write("Bo", GoldenBytes());
         chmod("Bo", 0);
         EXPECT_FALSE(s.SaveOrLoad("Bo", false));
+        lines.clear();
+        EXPECT_FALSE(s.SaveOrLoad("Bo", true)) << "a file it cannot read is not replaced";
+        EXPECT_TRUE(Mentions(lines, "cannot be read; it is not replaced"));
         chmod("Bo", 0644);
         EXPECT_EQ(FirstDifference(folder.Read("Bo"), GoldenBytes()), -1);
+        EXPECT_FALSE(folder.Exists("Bo.damaged-1"));
     }
 }
 
+// Saves the reader refuses, made from the golden one.
+struct Damage {
+    const char* name;
+    std::function<void(std::string&)> damage;
+};
+const Damage kDamagedSaves[] = {
+    {"cut at 100 bytes", [](std::string& b) { b.resize(100); }},
+    {"empty", [](std::string& b) { b.clear(); }},
+    {"cut inside the items", [](std::string& b) { b.resize(b.size() - 100); }},
+    {"cut inside the ids", [](std::string& b) { b.resize(14710); }},
+    {"claims more ids than it holds, and its size fits no whole number of them",
+     [](std::string& b) {
+         Put32(b, 14260, 1000000000);
+         b.resize(b.size() - 2);
+     }},
+};
+
 TEST_F(SaveFile, DamagedFilesResetTheStateAndStayUntouched) {
-    struct Case {
-        const char* name;
-        std::function<void(std::string&)> damage;
-    };
-    const Case cases[] = {
-        {"cut at 100 bytes", [](std::string& b) { b.resize(100); }},
-        {"empty", [](std::string& b) { b.clear(); }},
-        {"cut inside the items", [](std::string& b) { b.resize(b.size() - 100); }},
-        {"cut inside the ids", [](std::string& b) { b.resize(14710); }},
-        {"claims 0x7FFFFFFF completed quests", [](std::string& b) { Put32(b, 14260, 0x7FFFFFFF); }},
-        {"claims a negative count", [](std::string& b) { Put32(b, 14260, 0xFFFFFFFF); }},
-        {"claims one id more than it holds", [](std::string& b) { Put32(b, 14260, 3); }},
-    };
-    for (const Case& c : cases) {
+    for (const Damage& c : kDamagedSaves) {
         SCOPED_TRACE(c.name);
         std::string file = GoldenBytes();
         c.damage(file);
@@ -218,6 +228,69 @@ TEST_F(SaveFile, DamagedFilesResetTheStateAndStayUntouched) {
         EXPECT_EQ(s.Hero, FakeHero());
         EXPECT_TRUE(Mentions(lines, "damaged"));
     }
+}
+
+TEST_F(SaveFile, ACountTheFileCannotHoldGivesWayToTheIdsItsSizeHolds) {
+    const uint32_t counts[] = {1000000000, 0x7FFFFFFF, 3, 0xFFFFFFFF};
+    for (uint32_t count : counts) {
+        SCOPED_TRACE(static_cast<int32_t>(count));
+        std::string file = GoldenBytes();
+        Put32(file, 14260, count);
+        folder.Write("Ann", file);
+        lines.clear();
+        PlayerState s;
+        EXPECT_TRUE(s.SaveOrLoad("Ann", false));
+        EXPECT_EQ(s.Level, 7);
+        EXPECT_EQ(s.QuestCount, 2);
+        EXPECT_EQ(s.CompletedQuests, (std::set<int32_t>{-2, 40}));
+        EXPECT_EQ(s.CompletedQuestCount, 2);
+        ASSERT_NE(s.Storage, nullptr);
+        EXPECT_FALSE(s.Storage->InventoryFree[3]);
+        EXPECT_EQ(std::string(s.Storage->Inventory[3].Name), "Rusty Fin of Haste");
+        EXPECT_TRUE(Mentions(lines, "holds 2; those are read"));
+        EXPECT_FALSE(Mentions(lines, "is damaged"));
+    }
+}
+
+TEST_F(SaveFile, ADamagedSaveIsKeptAsideBeforeTheNextSaveReplacesIt) {
+    for (const Damage& c : kDamagedSaves) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove("Ann.damaged-1");
+        std::string damaged = GoldenBytes();
+        c.damage(damaged);
+        folder.Write("Ann", damaged);
+        lines.clear();
+
+        PlayerState s;
+        EXPECT_FALSE(s.SaveOrLoad("Ann", false));
+        EXPECT_FALSE(folder.Exists("Ann.damaged-1")) << "a load alone changes no file";
+        s.Level = 2;
+        EXPECT_TRUE(s.SaveOrLoad("Ann", true));
+        ASSERT_TRUE(folder.Exists("Ann.damaged-1"));
+        EXPECT_EQ(FirstDifference(folder.Read("Ann.damaged-1"), damaged), -1);
+        EXPECT_TRUE(Mentions(lines, "kept as \"Ann.damaged-1\""));
+
+        // Saving goes on as usual: the new save reads back, and the next save keeps no copy.
+        PlayerState t;
+        EXPECT_TRUE(t.SaveOrLoad("Ann", false));
+        EXPECT_EQ(t.Level, 2);
+        EXPECT_TRUE(t.SaveOrLoad("Ann", true));
+        EXPECT_FALSE(folder.Exists("Ann.damaged-2"));
+    }
+}
+
+TEST_F(SaveFile, AKeptCopyNeverReplacesAnEarlierOne) {
+    folder.Write("Ann.damaged-1", "the first damaged save");
+    folder.Write("ann.DAMAGED-2", "the second, another hand's spelling");
+    std::string damaged = GoldenBytes().substr(0, 5000);
+    folder.Write("Ann", damaged);
+    PlayerState s;
+    EXPECT_FALSE(s.SaveOrLoad("Ann", false));
+    EXPECT_TRUE(s.SaveOrLoad("Ann", true));
+    EXPECT_EQ(folder.Read("Ann.damaged-1"), "the first damaged save");
+    EXPECT_EQ(folder.Read("ann.DAMAGED-2"), "the second, another hand's spelling");
+    ASSERT_TRUE(folder.Exists("Ann.damaged-3"));
+    EXPECT_EQ(FirstDifference(folder.Read("Ann.damaged-3"), damaged), -1);
 }
 
 TEST_F(SaveFile, TrailingBytesAfterTheItemsAreIgnored) {
