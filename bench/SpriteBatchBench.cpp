@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "base/Random.h"
+#include "platform/Drivers.h"
 #include "platform/Gfx.h"
 #include "platform/Image.h"
-#include "platform/Shell.h"
 #include "render/AnimationSheet.h"
 #include "render/Camera.h"
 #include "render/Renderer.h"
@@ -28,8 +28,7 @@ constexpr int kTextures = 8;
 
 // One window, renderer and sprite set for the whole run.
 struct Scene {
-    std::unique_ptr<plat::Shell> shell;
-    SheetCache cache;
+    plat::Drivers drivers{"sdl"};
     Renderer* renderer = nullptr;
     Camera camera;
     std::vector<std::unique_ptr<AnimationSheet>> sheets;
@@ -38,12 +37,10 @@ struct Scene {
     bool ok = false;
 
     Scene() {
-        shell.reset(plat::CreateSdlShell());
         bool focused = false;
-        if (!shell->CreateMainWindow("bench", 0, 0, 800, 600, focused)) {
+        if (!plat::CurrentShell().CreateMainWindow("bench", 0, 0, 800, 600, focused)) {
             return;
         }
-        gSheetCache = &cache;
         renderer = Renderer::Create();
         if (!renderer) {
             return;
@@ -74,7 +71,6 @@ struct Scene {
         sprites.clear();
         ActiveCamera = nullptr;
         delete renderer;
-        gSheetCache = nullptr;
     }
     void MakeSprites(int n) {
         if (static_cast<int>(sprites.size()) == n) {

@@ -4,11 +4,12 @@
 #include "app/Window.h"
 #include "base/Hooks.h"
 #include "base/Services.h"
+#include "platform/Files.h"
 
 Log* gLog = nullptr;
 NavGraph* gNavGraph = nullptr;
 
-ProgramObjects::ProgramObjects(bool useWindowSystem) : runtime(useWindowSystem) {
+ProgramObjects::ProgramObjects(const plat::Drivers& installed) : drivers(installed) {
     gApp = &app;
     gServices = &app;
     gInput = &input;
@@ -36,6 +37,9 @@ ProgramObjects::~ProgramObjects() {
 }
 
 int RunProgram() {
-    ProgramObjects objects(true);
-    return GameMain(objects.app, objects.runtime.GetShell());
+    // The folder first: "init.ini" is read as the objects are built.
+    plat::EnterProgramFolder();
+    plat::Drivers drivers("sdl");
+    ProgramObjects objects(drivers);
+    return GameMain(objects.app, plat::CurrentShell());
 }

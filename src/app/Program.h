@@ -3,7 +3,7 @@
 #include "app/InputManager.h"
 #include "app/Log.h"
 #include "app/SoundManager.h"
-#include "platform/Runtime.h"
+#include "platform/Drivers.h"
 #include "render/AnimationSheet.h"
 #include "world/EntityManager.h"
 #include "world/NavGraph.h"
@@ -11,15 +11,16 @@
 #include "world/PlayerState.h"
 
 // The program-wide objects, constructed in this order before the entry runs and destroyed in
-// reverse after it returns. The runtime comes first so the game folder is entered before
-// "init.ini" is read, and outlives everything that still talks to the window system.
+// reverse after it returns. They are built on drivers installed before them, which outlive
+// everything that still talks to the window system; the drivers are taken here so that no
+// program-wide object can exist without them.
 struct ProgramObjects {
-    explicit ProgramObjects(bool useWindowSystem);
+    explicit ProgramObjects(const plat::Drivers& installed);
     ~ProgramObjects();
     ProgramObjects(const ProgramObjects&) = delete;
     ProgramObjects& operator=(const ProgramObjects&) = delete;
 
-    plat::Runtime runtime;
+    const plat::Drivers& drivers;
     Application app;
     InputManager input;
     Log log;
@@ -34,5 +35,6 @@ struct ProgramObjects {
 
 extern Log* gLog;
 
-// Builds the program-wide objects and runs the game.
+// Enters the game folder, installs the game's drivers, builds the program-wide objects and runs
+// the game.
 int RunProgram();

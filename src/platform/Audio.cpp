@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/Debug.h"
+#include "platform/Drivers.h"
 #include "platform/Files.h"
 
 namespace plat::audio {
@@ -220,12 +221,10 @@ class Layer {
     }
 };
 
+// Plays through the installed drivers' mixer; installing other drivers frees the layer first.
 Layer& TheLayer() {
     static Layer layer;
-    if (!layer.mixer) {
-        static SdlMixer sdlMixer;
-        layer.mixer = &sdlMixer;
-    }
+    layer.mixer = &CurrentDrivers().GetMixer();
     return layer;
 }
 
@@ -235,15 +234,8 @@ int ScaleVolume(int v) {
 
 }  // namespace
 
-void UseMixer(Mixer* mixer) {
-    Layer& l = TheLayer();
-    l.FreeAll();
-    if (mixer) {
-        l.mixer = mixer;
-    } else {
-        l.mixer = nullptr;
-        TheLayer();
-    }
+std::unique_ptr<Mixer> CreateSdlMixer() {
+    return std::make_unique<SdlMixer>();
 }
 
 bool Init(int, int frequency) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,9 +52,8 @@ bool ChannelSetAttributes(Handle channel, int freq, int volume, int pan);
 bool ChannelPlay(Handle channel, bool restart);
 Activity ChannelIsActive(Handle channel);
 
-// The mixer the layer plays through: SDL_mixer unless a test installs another (null restores
-// it). Changing the mixer frees the layer first.
-void UseMixer(Mixer* mixer);
+// The layer plays through the installed drivers' mixer (platform/Drivers.h).
+std::unique_ptr<Mixer> CreateSdlMixer();
 
 // A mixer that plays nothing and writes down what it was asked. Channels keep playing until a
 // test finishes them.

@@ -4,6 +4,8 @@
 #include <ctime>
 #include <thread>
 
+#include "platform/Drivers.h"
+
 namespace plat {
 
 bool SystemClock::Counter(uint64_t& ticks) {
@@ -55,17 +57,8 @@ void FakeClock::SetSeconds(double seconds) {
     micros = static_cast<uint64_t>(std::llround(seconds * 1e6));
 }
 
-namespace {
-SystemClock systemClock;
-Clock* current = nullptr;
-}  // namespace
-
 Clock& CurrentClock() {
-    return current ? *current : systemClock;
-}
-
-void SetCurrentClock(Clock* clock) {
-    current = clock;
+    return CurrentDrivers().GetClock();
 }
 
 void Clock::Sleep(uint32_t ms) {

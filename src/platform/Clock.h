@@ -44,9 +44,8 @@ class FakeClock : public Clock {
     bool counterAvailable = true;
 };
 
-// The clock every Timer reads. Never null; the system clock unless a test installs another.
+// The clock every Timer reads: the installed drivers' (platform/Drivers.h).
 Clock& CurrentClock();
-void SetCurrentClock(Clock* clock);  // null restores the system clock
 
 // Sleeps on the current clock; the frame limiter uses it for the long part of its wait.
 void SleepMilliseconds(uint32_t ms);

@@ -5,11 +5,12 @@
 #include <ctime>
 #include <limits>
 
+#include "platform/Drivers.h"
+
 namespace plat {
 
 namespace {
 uint32_t randState = 1;
-int64_t (*timeSource)() = nullptr;
 }  // namespace
 
 void Srand(uint32_t seed) {
@@ -22,14 +23,7 @@ int Rand() {
 }
 
 int64_t Time() {
-    if (timeSource) {
-        return timeSource();
-    }
-    return static_cast<int64_t>(std::time(nullptr));
-}
-
-void SetTimeSource(int64_t (*source)()) {
-    timeSource = source;
+    return CurrentDrivers().CalendarTime();
 }
 
 std::string AsctimeUtc(int64_t t) {

@@ -12,9 +12,8 @@ constexpr int kRandMax = 32767;
 void Srand(uint32_t seed);
 int Rand();
 
-// Calendar time in seconds; replaceable for tests.
+// Calendar time in seconds, from the installed drivers (platform/Drivers.h).
 int64_t Time();
-void SetTimeSource(int64_t (*source)());  // null restores the real clock
 
 // "Www Mmm dd hh:mm:ss yyyy\n" of the UTC time, as asctime(gmtime(t)).
 std::string AsctimeUtc(int64_t t);

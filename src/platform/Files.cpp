@@ -1,5 +1,7 @@
 #include "platform/Files.h"
 
+#include "platform/Debug.h"
+
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -285,6 +287,13 @@ std::string ExecutableFolder() {
         return {};
     }
     return exe.parent_path().string();
+}
+
+void EnterProgramFolder() {
+    std::string folder = ExecutableFolder();
+    if (folder.empty() || ::chdir(folder.c_str()) != 0) {
+        DebugOutput("Could not enter the game folder; running from the current folder");
+    }
 }
 
 }  // namespace plat

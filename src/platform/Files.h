@@ -55,4 +55,8 @@ class TextAppender {
 // The folder of the running binary, or empty when it cannot be found.
 std::string ExecutableFolder();
 
+// Makes the binary's folder the working folder, where the game's files are; says so when it
+// cannot and stays where it is.
+void EnterProgramFolder();
+
 }  // namespace plat

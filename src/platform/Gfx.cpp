@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/Drivers.h"
+
 namespace plat::gfx {
 
 Matrix MatrixIdentity() {
@@ -183,24 +185,8 @@ void Device::SetTexture(int stage, Texture* t) {
     OnTexture(t);
 }
 
-namespace {
-SystemFactory& Factory() {
-    static SystemFactory factory;
-    return factory;
-}
-}  // namespace
-
-std::unique_ptr<System> CreateGlSystem();
-
 std::unique_ptr<System> CreateSystem() {
-    if (Factory()) {
-        return Factory()();
-    }
-    return CreateGlSystem();
-}
-
-void SetSystemFactory(SystemFactory factory) {
-    Factory() = std::move(factory);
+    return CurrentDrivers().CreateGraphics();
 }
 
 }  // namespace plat::gfx

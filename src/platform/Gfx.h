@@ -294,9 +294,9 @@ class BareQuadLoop {
 };
 std::unique_ptr<BareQuadLoop> CreateBareQuadLoop(Device& device);
 
-// The system the renderer creates: OpenGL on the game window unless a test installed another.
-using SystemFactory = std::function<std::unique_ptr<System>()>;
+// The system the renderer creates, from the installed drivers (platform/Drivers.h).
 std::unique_ptr<System> CreateSystem();
-void SetSystemFactory(SystemFactory factory);  // empty restores the OpenGL system
+// OpenGL on the game window.
+std::unique_ptr<System> CreateGlSystem();
 
 }  // namespace plat::gfx

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/Drivers.h"
 #include "platform/SdlInternal.h"
 
 namespace plat::input {
@@ -399,9 +400,6 @@ class SdlBackend : public Backend {
     bool joystickReady = false;
 };
 
-FakeInput defaultBackend;
-Backend* current = nullptr;
-
 }  // namespace
 
 Result FakeInput::CreateKeyboard(std::unique_ptr<Keyboard>& out) {
@@ -430,11 +428,7 @@ std::unique_ptr<Joystick> FakeInput::OpenFirstJoystick(int, int) {
 }
 
 Backend& CurrentBackend() {
-    return current ? *current : defaultBackend;
-}
-
-void SetBackend(Backend* backend) {
-    current = backend;
+    return CurrentDrivers().GetInput();
 }
 
 std::unique_ptr<Backend> CreateSdlBackend() {

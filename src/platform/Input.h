@@ -62,9 +62,8 @@ class Backend {
     virtual std::unique_ptr<Joystick> OpenFirstJoystick(int axisMin, int axisMax) = 0;
 };
 
-// Never null: a FakeInput with nothing held unless another backend is installed.
+// The installed drivers' backend (platform/Drivers.h).
 Backend& CurrentBackend();
-void SetBackend(Backend* backend);  // null restores the default
 // The SDL backend over the shell's main window.
 std::unique_ptr<Backend> CreateSdlBackend();
 

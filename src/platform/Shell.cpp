@@ -1,51 +1,26 @@
 #include "platform/Shell.h"
 
+#include "platform/Drivers.h"
+
 namespace plat {
 
-namespace {
-
-// Answers when no shell is installed: no window, no events.
-class NullShell : public Shell {
-  public:
-    Rect DesktopRect() override { return Rect{0, 0, 800, 600}; }
-    bool CreateMainWindow(const char*, int, int, int, int, bool& focused) override {
-        focused = false;
-        return false;
-    }
-    void DestroyMainWindow() override {}
-    bool PeekQuit() override { return quit; }
-    bool PollEvent(Event& e) override {
-        if (quit) {
-            quit = false;
-            e.type = EventType::Quit;
-            return true;
-        }
-        return false;
-    }
-    bool WaitEvent(Event& e) override {
+bool NullShell::PollEvent(Event& e) {
+    if (quit) {
         quit = false;
         e.type = EventType::Quit;
         return true;
     }
-    void PostQuit(int) override { quit = true; }
-    Rect MainWindowRect() override { return Rect{0, 0, 800, 600 + kCaptionHeight}; }
-    Point CursorPos() override { return Point{}; }
-    void SetCursor(Cursor*) override {}
+    return false;
+}
 
-  private:
-    bool quit = false;
-};
-
-NullShell nullShell;
-Shell* current = nullptr;
-
-}  // namespace
+bool NullShell::WaitEvent(Event& e) {
+    quit = false;
+    e.type = EventType::Quit;
+    return true;
+}
 
 Shell& CurrentShell() {
-    return current ? *current : nullShell;
-}
-void SetCurrentShell(Shell* shell) {
-    current = shell;
+    return CurrentDrivers().GetShell();
 }
 void PostQuit(int exitCode) {
     CurrentShell().PostQuit(exitCode);

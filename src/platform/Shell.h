@@ -62,11 +62,31 @@ class Shell {
     virtual void* NativeWindow() { return nullptr; }
 };
 
-// The shell the game talks to. Never null: a shell with no window answers when none is set.
+// The installed drivers' shell (platform/Drivers.h).
 Shell& CurrentShell();
-void SetCurrentShell(Shell* shell);
 
 void PostQuit(int exitCode);
+
+// No window and no events: a quit that is posted comes back at the next poll.
+class NullShell : public Shell {
+  public:
+    Rect DesktopRect() override { return Rect{0, 0, 800, 600}; }
+    bool CreateMainWindow(const char*, int, int, int, int, bool& focused) override {
+        focused = false;
+        return false;
+    }
+    void DestroyMainWindow() override {}
+    bool PeekQuit() override { return quit; }
+    bool PollEvent(Event& e) override;
+    bool WaitEvent(Event& e) override;
+    void PostQuit(int) override { quit = true; }
+    Rect MainWindowRect() override { return Rect{0, 0, 800, 600 + kCaptionHeight}; }
+    Point CursorPos() override { return Point{}; }
+    void SetCursor(Cursor*) override {}
+
+  private:
+    bool quit = false;
+};
 
 // A shell driven by a script of events, for tests. When the script is empty PollEvent calls
 // onIdle (which may queue more); WaitEvent on an empty script posts a quit so no test hangs.

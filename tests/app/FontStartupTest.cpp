@@ -6,11 +6,11 @@
 
 #include "app/Program.h"
 #include "render/Renderer.h"
-#include "support/TempFolder.h"
+#include "support/ProgramFixture.h"
 
 namespace {
 
-class FontStartup : public InTempFolder {
+class FontStartup : public OnRecordDrivers {
   protected:
     void SetUp() override { std::filesystem::create_directory("Fonts"); }
 };
@@ -33,7 +33,7 @@ constexpr size_t kGlyphA = 112 + 16 * ('A' - 32);
 
 TEST_F(FontStartup, FirstStartRasterisesAndWritesTheCachesTheNextLoadsThem) {
     {
-        ProgramObjects objects(false);
+        ProgramObjects objects(drivers);
         ASSERT_TRUE(objects.app.Init());
         FontManager* fonts = objects.app.renderer->fontManager;
         ASSERT_NE(fonts, nullptr);
@@ -54,7 +54,7 @@ TEST_F(FontStartup, FirstStartRasterisesAndWritesTheCachesTheNextLoadsThem) {
         std::memcpy(bytes.data() + kGlyphA, &mark, 4);
         folder.Write(f.file, bytes);
     }
-    ProgramObjects objects(false);
+    ProgramObjects objects(drivers);
     ASSERT_TRUE(objects.app.Init());
     FontManager* fonts = objects.app.renderer->fontManager;
     ASSERT_EQ(fonts->Count(), 4);

@@ -6,26 +6,20 @@
 #include "platform/Clock.h"
 #include "platform/Debug.h"
 #include "platform/RecordingDevice.h"
-#include "support/TempFolder.h"
+#include "support/ProgramFixture.h"
 
 namespace {
 
-class FrameLoop : public InTempFolder {
+class FrameLoop : public OnRecordDrivers {
   protected:
     void SetUp() override {
-        plat::SetCurrentClock(&clock);
         plat::CaptureDebugOutput(&debugLines);
-        plat::gfx::SetSystemFactory([] { return std::make_unique<plat::gfx::RecordingSystem>(); });
         SetWindowActive(true);
         SetWindowFocused(false);
         SetInputFocus(false);
     }
-    void TearDown() override {
-        plat::SetCurrentClock(nullptr);
-        plat::CaptureDebugOutput(nullptr);
-        plat::gfx::SetSystemFactory(nullptr);
-    }
-    plat::FakeClock clock;
+    void TearDown() override { plat::CaptureDebugOutput(nullptr); }
+    plat::FakeClock& clock = fakes.clock;
     std::vector<std::string> debugLines;
 };
 

@@ -7,31 +7,25 @@
 #include "app/Window.h"
 #include "base/Timer.h"
 #include "platform/Clock.h"
-#include "support/TempFolder.h"
+#include "support/ProgramFixture.h"
 #include "world/PlayerState.h"
 
 namespace {
 
-class HoverFrame : public InTempFolder {
+class HoverFrame : public WithProgramObjects {
   protected:
     void SetUp() override {
-        plat::SetCurrentClock(&clock);
-        gPlayerState = &player;
         timer = std::make_unique<Timer>();  // reads the fake clock
         app.timer = timer.get();
-    }
-    void TearDown() override {
-        gPlayerState = nullptr;
-        plat::SetCurrentClock(nullptr);
     }
     void Hover(const char* label, int cursor) {
         std::memset(player.HoverLabel, 0, sizeof player.HoverLabel);
         std::strcpy(player.HoverLabel, label);
         CurrentCursor = cursor;
     }
-    plat::FakeClock clock;
-    PlayerState player;
-    Application app;
+    plat::FakeClock& clock = fakes.clock;
+    PlayerState& player = objects.playerState;
+    Application& app = objects.app;
     std::unique_ptr<Timer> timer;
 };
 

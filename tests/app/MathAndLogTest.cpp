@@ -4,7 +4,7 @@
 #include "base/Random.h"
 #include "base/VecMath.h"
 #include "platform/Crt.h"
-#include "platform/Shell.h"
+#include "platform/Drivers.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -54,13 +54,13 @@ TEST(RandomTest, SeedAlsoSeedsTheRuntimeGenerator) {
 }
 
 TEST(RandomTest, SeedKeepsOnlyTheTimesFloatPrecision) {
-    plat::SetTimeSource([] { return int64_t{1766000001}; });
+    plat::Drivers drivers("record");
+    drivers.Record()->calendarTime = 1766000001;
     Random::Seed();
     uint32_t a = Random::TableWord(0);
-    plat::SetTimeSource([] { return int64_t{1766000060}; });
+    drivers.Record()->calendarTime = 1766000060;
     Random::Seed();
     EXPECT_EQ(Random::TableWord(0), a);  // same 128-second window
-    plat::SetTimeSource(nullptr);
 }
 
 TEST(VecMathTest, NormaliseKeepsZeroAndScalesOthers) {
@@ -116,12 +116,10 @@ TEST(CrtTest, RoundingAndConversions) {
     EXPECT_EQ(plat::AsctimeUtc(0), "Thu Jan  1 00:00:00 1970\n");
 }
 
+// At the calendar's time 0.
 class LogTest : public InTempFolder {
   protected:
-    void SetUp() override {
-        plat::SetTimeSource([] { return int64_t{0}; });
-    }
-    void TearDown() override { plat::SetTimeSource(nullptr); }
+    plat::Drivers drivers{"record"};
 };
 
 TEST_F(LogTest, TwoRunsAppendTwoBlocks) {
@@ -139,8 +137,7 @@ TEST_F(LogTest, TwoRunsAppendTwoBlocks) {
 }
 
 TEST_F(LogTest, FatalEntryCountsAndEndsTheLoop) {
-    plat::ScriptedShell shell;
-    plat::SetCurrentShell(&shell);
+    plat::ScriptedShell& shell = drivers.Record()->shell;
     {
         Log log;
         EXPECT_EQ(log.Write(1, "bad", "A"), -1);
@@ -148,7 +145,6 @@ TEST_F(LogTest, FatalEntryCountsAndEndsTheLoop) {
         EXPECT_EQ(log.GetErrorCount(), 2);
         EXPECT_TRUE(shell.PeekQuit());
     }
-    plat::SetCurrentShell(nullptr);
     std::string text = folder.Read("Program.log");
     EXPECT_NE(text.find("\r\n***********************ERROR*************************\r\n[A]:  bad"),
               std::string::npos);

@@ -19,6 +19,7 @@
 #include "app/SoundManager.h"
 #include "platform/Audio.h"
 #include "platform/Cursor.h"
+#include "platform/Drivers.h"
 #include "platform/Files.h"
 #include "platform/Image.h"
 
@@ -378,7 +379,7 @@ TEST_F(InGameFolder, EverySoundIdIsAMono16BitWaveThatIsHeard) {
 
 // The game's audio layer loads every sample and every track (dummy audio device).
 TEST_F(InGameFolder, TheGamesAudioLayerLoadsEverySoundAndTrack) {
-    plat::audio::UseMixer(nullptr);
+    plat::Drivers drivers("sdl");
     if (!plat::audio::Init(-1, 44100))
         GTEST_SKIP() << "no audio device, not even the dummy one";
     for (int id = 0; id < kSoundCount; ++id)

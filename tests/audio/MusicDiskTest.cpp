@@ -11,7 +11,7 @@
 #include "base/Random.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"
-#include "support/TempFolder.h"
+#include "support/ProgramFixture.h"
 
 namespace {
 
@@ -85,9 +85,9 @@ TEST(MusicOnDisk, TracksSoundAndAnEndedTrackIsFollowedByAnother) {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
 
-    plat::audio::UseMixer(nullptr);
-    SoundManager sound;
-    gSound = &sound;
+    plat::Drivers drivers("sdl");
+    ProgramObjects objects(drivers);
+    SoundManager& sound = objects.sound;
     ASSERT_TRUE(InitAudio());
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(sound.LoadMusic(i, MusicTrackFiles[i]));
@@ -105,7 +105,6 @@ TEST(MusicOnDisk, TracksSoundAndAnEndedTrackIsFollowedByAnother) {
         plat::SleepMilliseconds(10);
     }
     sound.Shutdown();
-    gSound = nullptr;
 
     ASSERT_GE(played.size(), 3u) << "the tracks did not end and restart";
     for (size_t i = 1; i < played.size(); ++i) {

@@ -5,26 +5,18 @@
 #include "base/Random.h"
 #include "platform/Audio.h"
 #include "platform/Crt.h"
-#include "support/TempFolder.h"
+#include "support/ProgramFixture.h"
 
 namespace {
 
 namespace audio = plat::audio;
 
-class Sound : public InTempFolder {
+class Sound : public WithProgramObjects {
   protected:
-    void SetUp() override {
-        audio::UseMixer(&mixer);
-        ASSERT_TRUE(InitAudio());
-        gSound = &sound;
-    }
-    void TearDown() override {
-        sound.Shutdown();
-        gSound = nullptr;
-        audio::UseMixer(nullptr);
-    }
-    audio::RecordingMixer mixer;
-    SoundManager sound;
+    void SetUp() override { ASSERT_TRUE(InitAudio()); }
+    void TearDown() override { sound.Shutdown(); }
+    audio::RecordingMixer& mixer = fakes.mixer;
+    SoundManager& sound = objects.sound;
 };
 
 TEST_F(Sound, MusicPlaysAtHalfTheMusicVolume) {

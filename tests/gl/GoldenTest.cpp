@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "app/Program.h"
+#include "platform/Drivers.h"
 #include "platform/Gfx.h"
 #include "platform/Image.h"
-#include "platform/Shell.h"
 #include "render/AnimationSheet.h"
 #include "render/Camera.h"
 #include "render/RenderCommand.h"
@@ -58,10 +59,8 @@ struct FlatQuad : RenderCommand {
 class Golden : public InTempFolder {
   protected:
     void SetUp() override {
-        shell.reset(plat::CreateSdlShell());
         bool focused = false;
-        ASSERT_TRUE(shell->CreateMainWindow("golden", 0, 0, 800, 600, focused));
-        gSheetCache = &cache;
+        ASSERT_TRUE(plat::CurrentShell().CreateMainWindow("golden", 0, 0, 800, 600, focused));
         renderer = Renderer::Create();
         ASSERT_NE(renderer, nullptr);
         Device& d = *renderer->GetDevice();
@@ -93,8 +92,6 @@ class Golden : public InTempFolder {
         ActiveCamera = nullptr;
         sprites.clear();
         delete renderer;
-        gSheetCache = nullptr;
-        shell.reset();
     }
     // A solid image file of one colour, loaded as a 1 x 1 sheet.
     AnimationSheet* Solid(const std::string& name, uint32_t argb, int size = 32) {
@@ -122,8 +119,8 @@ class Golden : public InTempFolder {
         renderer->RenderFrame();
     }
 
-    std::unique_ptr<plat::Shell> shell;
-    SheetCache cache;
+    plat::Drivers drivers{"sdl"};
+    ProgramObjects objects{drivers};
     Renderer* renderer = nullptr;
     Camera camera;
     std::vector<std::unique_ptr<Sprite>> sprites;

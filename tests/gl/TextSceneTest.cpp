@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Drivers.h"
 #include "platform/Image.h"
-#include "platform/Shell.h"
 #include "render/Font.h"
 #include "render/Renderer.h"
 #include "support/TempFolder.h"
@@ -24,9 +24,8 @@ class TextScene : public InTempFolder {
   protected:
     void SetUp() override {
         std::filesystem::create_directory("Fonts");
-        shell.reset(plat::CreateSdlShell());
         bool focused = false;
-        ASSERT_TRUE(shell->CreateMainWindow("text", 0, 0, 800, 600, focused));
+        ASSERT_TRUE(plat::CurrentShell().CreateMainWindow("text", 0, 0, 800, 600, focused));
         renderer = Renderer::Create();
         ASSERT_NE(renderer, nullptr);
         renderer->AddFont("Arial", 12, kFontBold);
@@ -34,10 +33,7 @@ class TextScene : public InTempFolder {
         renderer->AddFont("Arial", 8, kFontBold);
         ASSERT_EQ(renderer->AddFont("Signboard", 10, 0), 4);
     }
-    void TearDown() override {
-        delete renderer;
-        shell.reset();
-    }
+    void TearDown() override { delete renderer; }
     void Frame() {
         renderer->RenderFrame();
         int w = 0, h = 0;
@@ -69,7 +65,7 @@ class TextScene : public InTempFolder {
         return box;
     }
 
-    std::unique_ptr<plat::Shell> shell;
+    plat::Drivers drivers{"sdl"};
     Renderer* renderer = nullptr;
     std::vector<uint32_t> frame;
 };

@@ -5,8 +5,6 @@
 #include "app/Commands.h"
 #include "base/Hooks.h"
 #include "base/Timer.h"
-#include "platform/Clock.h"
-#include "support/TempFolder.h"
 #include "world/PlayerState.h"
 
 namespace {
@@ -19,23 +17,19 @@ class Commands : public InputFixture {
   protected:
     void SetUp() override {
         InputFixture::SetUp();
-        plat::SetCurrentClock(&clock);
         timer = std::make_unique<Timer>();
         app.timer = timer.get();
         LastCommandPoll = 0.0f;
         PauseMenuOpen = false;
         pauseMenus = 0;
-        gPlayerState = &player;
         player.LevelRunning = true;
         gHooks.CreatePauseMenu = [] { ++pauseMenus; };
         app.RegisterCommands();
     }
     void TearDown() override {
-        gPlayerState = nullptr;
         gHooks.CreatePauseMenu = nullptr;
         PauseMenuOpen = false;
         app.timer = nullptr;
-        plat::SetCurrentClock(nullptr);
         InputFixture::TearDown();
     }
     // One frame 0.05 s on: devices polled, then commands.
@@ -57,11 +51,10 @@ class Commands : public InputFixture {
     }
     int EscapeKey() { return app.commands.Find("C_EscapeMenu")->key; }
 
-    TempFolder folder;
-    plat::FakeClock clock;
+    plat::FakeClock& clock = fakes.clock;
     std::unique_ptr<Timer> timer;
-    Application app;
-    PlayerState player;
+    Application& app = objects.app;
+    PlayerState& player = objects.playerState;
 };
 
 TEST_F(Commands, EscapeFiresOnceOnReleaseAndOnlyDuringPlay) {

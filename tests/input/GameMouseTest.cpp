@@ -4,7 +4,6 @@
 #include "app/Application.h"
 #include "app/GameMouse.h"
 #include "base/Hooks.h"
-#include "support/TempFolder.h"
 #include "world/PlayerState.h"
 
 namespace {
@@ -15,13 +14,11 @@ class GameMouse : public InputFixture {
   protected:
     void SetUp() override {
         InputFixture::SetUp();
-        gPlayerState = &player;
         charms = 0;
         gHooks.UseActiveCharm = [] { ++charms; };
         app.EnableGameMouse(true);
     }
     void TearDown() override {
-        gPlayerState = nullptr;
         gHooks.UseActiveCharm = nullptr;
         InputFixture::TearDown();
     }
@@ -34,9 +31,8 @@ class GameMouse : public InputFixture {
         moves += player.MoveRequest;
         forceMoves += player.ForceMoveRequest;
     }
-    TempFolder folder;
-    Application app;
-    PlayerState player;
+    Application& app = objects.app;
+    PlayerState& player = objects.playerState;
     int moves = 0, forceMoves = 0;
 };
 

@@ -9,27 +9,22 @@
 #include "platform/Debug.h"
 #include "platform/Input.h"
 #include "platform/Shell.h"
+#include "support/ProgramFixture.h"
 
-// An InputManager over a fake keyboard and mouse, with a scripted window at the origin.
-class InputFixture : public ::testing::Test {
+// The program's InputManager over a fake keyboard and mouse, with a scripted window at (100, 50).
+class InputFixture : public WithProgramObjects {
   protected:
     void SetUp() override {
-        plat::input::SetBackend(&fake);
         shell.created = plat::Rect{100, 50, 900, 650};
-        plat::SetCurrentShell(&shell);
         plat::CaptureDebugOutput(&lines);
         SetInputFocus(true);
         ResetMouseGlobals();
-        gInput = &input;
         ASSERT_EQ(input.Setup(), 0);
     }
     void TearDown() override {
         input.Release();
-        gInput = nullptr;
         SetInputFocus(false);
         plat::CaptureDebugOutput(nullptr);
-        plat::SetCurrentShell(nullptr);
-        plat::input::SetBackend(nullptr);
         ResetMouseGlobals();
     }
     // One frame's poll with these keys held.
@@ -54,8 +49,8 @@ class InputFixture : public ::testing::Test {
         input.Update();
     }
 
-    plat::input::FakeInput fake;
-    plat::ScriptedShell shell;
-    InputManager input;
+    plat::input::FakeInput& fake = fakes.input;
+    plat::ScriptedShell& shell = fakes.shell;
+    InputManager& input = objects.input;
     std::vector<std::string> lines;
 };

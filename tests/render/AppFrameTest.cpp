@@ -5,12 +5,12 @@
 #include "app/Program.h"
 #include "platform/RecordingDevice.h"
 #include "render/Renderer.h"
-#include "support/TempFolder.h"
+#include "support/ProgramFixture.h"
 
-class AppFrame : public InTempFolder {};
+class AppFrame : public OnRecordDrivers {};
 
 TEST_F(AppFrame, StartUpMakesTheRendererAndEveryFrameEndsInIt) {
-    ProgramObjects objects(false);
+    ProgramObjects objects(drivers);
     ASSERT_TRUE(objects.app.Init());
     ASSERT_NE(objects.app.renderer, nullptr);
     EXPECT_EQ(objects.app.timer, objects.app.renderer->GetTimer());
@@ -27,12 +27,8 @@ TEST_F(AppFrame, StartUpMakesTheRendererAndEveryFrameEndsInIt) {
 }
 
 TEST_F(AppFrame, NoDeviceEndsStartUp) {
-    ProgramObjects objects(false);
-    plat::gfx::SetSystemFactory([] {
-        auto s = std::make_unique<plat::gfx::RecordingSystem>();
-        s->failCreates = 2;
-        return s;
-    });
+    ProgramObjects objects(drivers);
+    fakes.graphics.failCreates = 2;
     EXPECT_FALSE(objects.app.Init());
     EXPECT_EQ(objects.app.renderer, nullptr);
     EXPECT_EQ(RendererInstance, nullptr);

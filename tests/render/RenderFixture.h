@@ -4,7 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "platform/Clock.h"
 #include "platform/RecordingDevice.h"
 #include "render/AnimationSheet.h"
 #include "render/Camera.h"
@@ -12,7 +11,7 @@
 #include "render/Sprite.h"
 #include "render/SpriteBatch.h"
 #include "render/TextureManager.h"
-#include "support/TempFolder.h"
+#include "support/ProgramFixture.h"
 
 // Image "files" for the texture manager: name -> size. Loads of other names fail.
 struct FakeImages {
@@ -38,47 +37,27 @@ struct FakeImages {
 };
 
 // A texture manager on a recording device, published with a sheet cache of its own.
-class TexturesFixture : public InTempFolder {
+class TexturesFixture : public WithProgramObjects {
   protected:
     void SetUp() override {
         RendererSettings = RendererSettingsData{};
         textures.SetLoader(images.Loader());
         TextureManagerInstance = &textures;
-        gSheetCache = &cache;
     }
-    void TearDown() override {
-        TextureManagerInstance = nullptr;
-        gSheetCache = nullptr;
-    }
+    void TearDown() override { TextureManagerInstance = nullptr; }
     plat::gfx::RecordingDevice device;
     TextureManager textures{&device, 0, 0, 0};
-    SheetCache cache;
+    SheetCache& cache = objects.sheetCache;
     FakeImages images;
 };
 
 // A whole renderer on the recording system, under a fake clock.
-class RendererFixture : public InTempFolder {
+class RendererFixture : public WithProgramObjects {
   protected:
-    void SetUp() override {
-        RendererSettings = RendererSettingsData{};
-        plat::SetCurrentClock(&clock);
-        gSheetCache = &cache;
-        plat::gfx::SetSystemFactory([this] {
-            auto s = std::make_unique<plat::gfx::RecordingSystem>();
-            s->caps = caps;
-            s->failCreates = failCreates;
-            s->failVertexBuffers = failVertexBuffers;
-            s->failDisplayMode = failDisplayMode;
-            lastSystem = s.get();
-            return s;
-        });
-    }
+    void SetUp() override { RendererSettings = RendererSettingsData{}; }
     void TearDown() override {
         delete renderer;
         renderer = nullptr;
-        plat::gfx::SetSystemFactory(nullptr);
-        plat::SetCurrentClock(nullptr);
-        gSheetCache = nullptr;
         ActiveCamera = nullptr;
         ColourMap.clear();
     }
@@ -102,13 +81,14 @@ class RendererFixture : public InTempFolder {
         images.files["Textures/sandy_ocean_floor.tga"] = {256, 256};
     }
 
-    plat::FakeClock clock;
-    SheetCache cache;
+    plat::FakeClock& clock = fakes.clock;
+    SheetCache& cache = objects.sheetCache;
     FakeImages images;
-    plat::gfx::Caps caps;
-    int failCreates = 0;
-    bool failVertexBuffers = false;
-    bool failDisplayMode = false;
-    plat::gfx::RecordingSystem* lastSystem = nullptr;
+    // Every system the renderer makes starts from these.
+    plat::gfx::Caps& caps = fakes.graphics.caps;
+    int& failCreates = fakes.graphics.failCreates;
+    bool& failVertexBuffers = fakes.graphics.failVertexBuffers;
+    bool& failDisplayMode = fakes.graphics.failDisplayMode;
+    plat::gfx::RecordingSystem*& lastSystem = fakes.lastGraphics;
     Renderer* renderer = nullptr;
 };

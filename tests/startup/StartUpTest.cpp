@@ -17,23 +17,20 @@
 #include "platform/RecordingDevice.h"
 #include "render/Renderer.h"
 #include "render/TextureManager.h"
-#include "support/TempFolder.h"
+#include "support/ProgramFixture.h"
 
 namespace {
 
 namespace gfx = plat::gfx;
 
-class StartUp : public InTempFolder {
+class StartUp : public OnRecordDrivers {
   protected:
     void SetUp() override {
-        plat::audio::UseMixer(&mixer);
         mixer.requireFiles = true;
         plat::CaptureDebugOutput(&lines);
     }
     void TearDown() override {
         plat::CaptureDebugOutput(nullptr);
-        plat::audio::UseMixer(nullptr);
-        plat::input::SetBackend(nullptr);
         for (plat::Cursor*& c : CursorTable) {
             plat::FreeAnimatedCursor(c);
             c = nullptr;
@@ -56,12 +53,12 @@ class StartUp : public InTempFolder {
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
 
-    plat::audio::RecordingMixer mixer;
+    plat::audio::RecordingMixer& mixer = fakes.mixer;
     std::vector<std::string> lines;
 };
 
 TEST_F(StartUp, AnEmptyFolderStillStartsWithItsLoadingFramesAndSilence) {
-    ProgramObjects o(false);
+    ProgramObjects o(drivers);
     ASSERT_TRUE(o.app.Init());
     EXPECT_EQ(Device(o).presents, 29) << "28 loading frames and one plain frame";
     EXPECT_TRUE(o.app.renderer->commandQueue.empty()) << "the local loading quad is not left queued";
@@ -96,7 +93,7 @@ TEST_F(StartUp, PreloadOrderIsSlotOrder) {
         std::replace(path.begin(), path.end(), '\\', '/');
         Png(path);
     }
-    ProgramObjects o(false);
+    ProgramObjects o(drivers);
     ASSERT_TRUE(o.app.Init());
     int previous = -1;
     for (const std::string& name : order) {
@@ -114,7 +111,7 @@ TEST_F(StartUp, PreloadOrderIsSlotOrder) {
 }
 
 TEST_F(StartUp, FixedStatesAreSetOnceInTheirOrder) {
-    ProgramObjects o(false);
+    ProgramObjects o(drivers);
     ASSERT_TRUE(o.app.Init());
     const std::vector<std::string> expected = {"RS Clipping 0",
                                                "RS ZEnable 1",
@@ -150,7 +147,7 @@ TEST_F(StartUp, SoundsAndMusicLoadAndATrackStarts) {
         folder.Write("Music/track" + std::to_string(i) + "_low.ogg", "o");
     }
     folder.Write("Default.commands", "C_EscapeMenu DIK_P");
-    ProgramObjects o(false);
+    ProgramObjects o(drivers);
     ASSERT_TRUE(o.app.Init());
     EXPECT_EQ(o.sound.samples.size(), 1u);
     EXPECT_EQ(o.sound.music.size(), 3u);
@@ -163,10 +160,9 @@ TEST_F(StartUp, SoundsAndMusicLoadAndATrackStarts) {
 }
 
 TEST_F(StartUp, InputThatNeverSetsUpIsGivenUpAndTheGameGoesOn) {
-    plat::input::FakeInput broken;
+    plat::input::FakeInput& broken = fakes.input;
     broken.keyboardCreateResult = plat::input::Result::Failed;
-    plat::input::SetBackend(&broken);
-    ProgramObjects o(false);
+    ProgramObjects o(drivers);
     ASSERT_TRUE(o.app.Init());
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Failed on Keyboard Setup"), kInputSetUpTries);
     EXPECT_TRUE(Said("Input set-up kept failing; going on without input"));
@@ -187,7 +183,7 @@ TEST_F(StartUp, CursorsComeFromTheirFiles) {
     for (const char* f : files) {
         std::filesystem::copy_file(source, folder.Path() / f);
     }
-    ProgramObjects o(false);
+    ProgramObjects o(drivers);
     ASSERT_TRUE(o.app.Init());
     for (plat::Cursor* c : CursorTable) {
         EXPECT_NE(c, nullptr);

@@ -11,7 +11,7 @@
 
 #include "app/Application.h"
 #include "app/Program.h"
-#include "support/TempFolder.h"
+#include "support/ProgramFixture.h"
 #include "world/NavGraph.h"
 
 namespace {
@@ -506,10 +506,10 @@ TEST_F(PathServiceTest, ReloadWithAnAnswerReadyDeliversNothing) {
 
 // ----- the frame loop -----
 
-class PathFrameTest : public InTempFolder {};
+class PathFrameTest : public OnRecordDrivers {};
 
 TEST_F(PathFrameTest, EachFrameTicksTheProgramPathService) {
-    ProgramObjects objects(false);
+    ProgramObjects objects(drivers);
     ASSERT_EQ(gNavGraph, &objects.navGraph);
     LoadMap(objects.navGraph, {"...."});
     FakeRequester r(objects.navGraph.Paths());

@@ -4,14 +4,14 @@
 #include "app/Program.h"
 #include "app/Window.h"
 #include "platform/Shell.h"
-#include "support/TempFolder.h"
+#include "support/ProgramFixture.h"
 
 namespace {
 
-class GameRun : public InTempFolder {};
+class GameRun : public OnRecordDrivers {};
 
 TEST_F(GameRun, StepsMoveEntitiesAndShutdownFreesTheWorld) {
-    ProgramObjects objects(false);
+    ProgramObjects objects(drivers);
     EXPECT_EQ(gEntityManager, &objects.entities);
     EXPECT_EQ(gPhysicsWorld, &objects.physics);
     ASSERT_TRUE(objects.app.Init());
@@ -42,7 +42,7 @@ TEST_F(GameRun, StepsMoveEntitiesAndShutdownFreesTheWorld) {
 }
 
 TEST_F(GameRun, AStartAndQuitExitsCleanly) {
-    ProgramObjects objects(false);
+    ProgramObjects objects(drivers);
     plat::ScriptedShell shell;
     shell.Queue(plat::EventType::Quit);
     EXPECT_EQ(GameMain(objects.app, shell), 0);

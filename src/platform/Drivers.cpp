@@ -1,0 +1,131 @@
+#include "platform/Drivers.h"
+
+#include <ctime>
+
+#include "platform/Debug.h"
+
+namespace plat {
+
+namespace {
+
+// No device to open: the game runs silent.
+class NullMixer : public audio::Mixer {
+  public:
+    bool Open(int) override { return false; }
+    void Close() override {}
+    int ChannelCount() override { return 0; }
+    int LoadChunk(const std::string&) override { return 0; }
+    void FreeChunk(int) override {}
+    bool PlayChunk(int, int) override { return false; }
+    void HaltChannel(int) override {}
+    bool IsChannelPlaying(int) override { return false; }
+    void SetChannelVolume(int, int) override {}
+    void SetChannelPanning(int, int, int) override {}
+    int LoadMusic(const std::string&) override { return 0; }
+    void FreeMusic(int) override {}
+    bool PlayMusic(int) override { return false; }
+    bool IsMusicPlaying(int) override { return false; }
+    void HaltMusic() override {}
+    void SetMusicVolume(int) override {}
+};
+
+class NullDrivers : public DriverSet {
+  public:
+    Shell& GetShell() override { return shell; }
+    Clock& GetClock() override { return clock; }
+    int64_t CalendarTime() override { return 0; }
+    input::Backend& GetInput() override { return input; }
+    audio::Mixer& GetMixer() override { return mixer; }
+    std::unique_ptr<gfx::System> CreateGraphics() override { return nullptr; }
+
+  private:
+    NullShell shell;
+    FakeClock clock;
+    input::FakeInput input;
+    NullMixer mixer;
+};
+
+// The game's own. The shell is first so it goes last: it shuts SDL down.
+class SdlDrivers : public DriverSet {
+  public:
+    Shell& GetShell() override { return *shell; }
+    Clock& GetClock() override { return clock; }
+    int64_t CalendarTime() override { return static_cast<int64_t>(std::time(nullptr)); }
+    input::Backend& GetInput() override { return *input; }
+    audio::Mixer& GetMixer() override { return *mixer; }
+    std::unique_ptr<gfx::System> CreateGraphics() override { return gfx::CreateGlSystem(); }
+
+  private:
+    std::unique_ptr<Shell> shell{CreateSdlShell()};
+    SystemClock clock;
+    std::unique_ptr<input::Backend> input = input::CreateSdlBackend();
+    std::unique_ptr<audio::Mixer> mixer = audio::CreateSdlMixer();
+};
+
+DriverSet* installed = nullptr;
+
+DriverSet& NullSet() {
+    static NullDrivers set;
+    return set;
+}
+
+}  // namespace
+
+std::unique_ptr<gfx::System> RecordDrivers::CreateGraphics() {
+    auto system = std::make_unique<gfx::RecordingSystem>(graphics);
+    lastGraphics = system.get();
+    return system;
+}
+
+std::unique_ptr<DriverSet> MakeDriverSet(std::string_view name) {
+    if (name == "sdl") {
+        return std::make_unique<SdlDrivers>();
+    }
+    if (name == "null") {
+        return std::make_unique<NullDrivers>();
+    }
+    if (name == "record") {
+        return std::make_unique<RecordDrivers>();
+    }
+    return nullptr;
+}
+
+DriverSet& CurrentDrivers() {
+    return installed ? *installed : NullSet();
+}
+
+Drivers::Drivers(std::string_view name) : set(MakeDriverSet(name)) {
+    if (!set) {
+        DebugOutput(("No drivers are called \"" + std::string(name) + "\"").c_str());
+        return;
+    }
+    Install();
+}
+
+Drivers::Drivers(std::unique_ptr<DriverSet> s) : set(std::move(s)) {
+    if (set) {
+        Install();
+    }
+}
+
+void Drivers::Install() {
+    record = dynamic_cast<RecordDrivers*>(set.get());
+    previous = installed;
+    // The audio layer keeps handles of the mixer it opened; they go with it.
+    audio::Free();
+    installed = set.get();
+}
+
+Drivers::~Drivers() {
+    if (!set) {
+        return;
+    }
+    if (installed != set.get()) {
+        DebugOutput("Drivers let go out of order; the ones installed later stay");
+        return;
+    }
+    audio::Free();
+    installed = previous;
+}
+
+}  // namespace plat

@@ -1,0 +1,87 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "platform/Audio.h"
+#include "platform/Clock.h"
+#include "platform/Input.h"
+#include "platform/RecordingDevice.h"
+#include "platform/Shell.h"
+
+// Everything the game asks of the machine, chosen as one set: the window, the clock, the
+// calendar time, the input devices, the audio mixer and the graphics system. The game reaches
+// them only through the installed set (CurrentShell, CurrentClock, Time, CurrentBackend, the
+// audio layer and gfx::CreateSystem).
+namespace plat {
+
+class DriverSet {
+  public:
+    virtual ~DriverSet() = default;
+    virtual Shell& GetShell() = 0;
+    virtual Clock& GetClock() = 0;
+    // Seconds since 1970.
+    virtual int64_t CalendarTime() = 0;
+    virtual input::Backend& GetInput() = 0;
+    virtual audio::Mixer& GetMixer() = 0;
+    // A new system each time the renderer makes its device; null when there is no graphics.
+    virtual std::unique_ptr<gfx::System> CreateGraphics() = 0;
+};
+
+// The "record" set: fakes a test sets before the game reads them and reads after. The shell
+// plays a script of events, the clock and the calendar only move when told, the input holds what
+// the test presses, the mixer and the graphics write down what they were asked.
+class RecordDrivers : public DriverSet {
+  public:
+    Shell& GetShell() override { return shell; }
+    Clock& GetClock() override { return clock; }
+    int64_t CalendarTime() override { return calendarTime; }
+    input::Backend& GetInput() override { return input; }
+    audio::Mixer& GetMixer() override { return mixer; }
+    // A copy of `graphics`, so every device the renderer makes starts from the same settings.
+    std::unique_ptr<gfx::System> CreateGraphics() override;
+
+    ScriptedShell shell;
+    FakeClock clock;
+    int64_t calendarTime = 0;
+    input::FakeInput input;
+    audio::RecordingMixer mixer;
+    gfx::RecordingSystem graphics;
+    gfx::RecordingSystem* lastGraphics = nullptr;  // the newest system made; owned by its renderer
+};
+
+// The set of the given name: "sdl" (the game: SDL2, OpenGL, SDL_mixer, the system clock),
+// "null" (no window, no sound, no graphics, a clock that only moves when waited on, and nothing
+// remembered) or "record" (RecordDrivers). Null for any other name.
+std::unique_ptr<DriverSet> MakeDriverSet(std::string_view name);
+
+// The installed set; the null set while none is installed.
+DriverSet& CurrentDrivers();
+
+// Installs a set for the whole program for as long as it lives, then puts back the one that was
+// installed before. Install it before the program-wide objects are built and let it go after
+// they are gone: they hold devices, sounds and windows of its drivers.
+class Drivers {
+  public:
+    explicit Drivers(std::string_view name);
+    // A set made elsewhere (a recorder wrapped around another set, say).
+    explicit Drivers(std::unique_ptr<DriverSet> set);
+    ~Drivers();
+    Drivers(const Drivers&) = delete;
+    Drivers& operator=(const Drivers&) = delete;
+
+    // False for an unknown name; nothing was installed then.
+    bool Installed() const { return set != nullptr; }
+    DriverSet& Set() { return set ? *set : CurrentDrivers(); }
+    // The fakes when this is the "record" set, else null.
+    RecordDrivers* Record() { return record; }
+
+  private:
+    void Install();
+
+    std::unique_ptr<DriverSet> set;
+    RecordDrivers* record = nullptr;
+    DriverSet* previous = nullptr;
+};
+
+}  // namespace plat
