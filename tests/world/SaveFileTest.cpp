@@ -11,10 +11,10 @@
 #include <limits>
 
 #include "SaveFixture.h"
-#include "app/InstallHooks.h"
+#include "app/Program.h"
 #include "app/SoundManager.h"
-#include "base/Hooks.h"
 #include "platform/Debug.h"
+#include "platform/Drivers.h"
 #include "support/TempFolder.h"
 #include "world/PlayerState.h"
 
@@ -479,9 +479,9 @@ TEST_F(SaveFile, NamesThatFailThePlayerRuleAreRefused) {
 }
 
 TEST_F(SaveFile, VolumesFollowTheStateOfTheCallBefore) {
-    SoundManager sound;
-    gSound = &sound;
-    InstallHooks();
+    plat::Drivers drivers("record");
+    ProgramObjects objects(drivers);
+    SoundManager& sound = objects.sound;
     std::vector<std::pair<int, int>> heard;
     auto hear = [&] { heard.emplace_back(sound.effectsVolume, sound.musicVolume); };
     PlayerState s;
@@ -495,8 +495,6 @@ TEST_F(SaveFile, VolumesFollowTheStateOfTheCallBefore) {
     hear();
     EXPECT_TRUE(s.SaveOrLoad("Ann", true));
     hear();
-    gHooks = Hooks{};
-    gSound = nullptr;
     EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{{30, 100}, {0, 100}, {30, 100}}));
 }
 
