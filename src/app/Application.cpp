@@ -23,6 +23,7 @@
 #include "world/NavGraph.h"
 #include "world/PhysicsWorld.h"
 #include "world/PlayerState.h"
+#include "world/WorldMouse.h"
 
 Application* gApp = nullptr;
 
@@ -163,6 +164,10 @@ int Application::GetCursor() const {
 
 void Application::SetCursor(int id) {
     CurrentCursor = id;
+}
+
+bool Application::IsMouseButtonHeld(int button) const {
+    return gInput && gInput->mouse.IsHeld(button);
 }
 
 int Application::GetCharmIcon(int charmId) const {
@@ -309,6 +314,13 @@ int Application::RunFrame() {
             CopyBounded(gPlayerState->HoverLabel, frameHoverText);
         }
         CurrentCursor = rememberedCursor;
+    }
+
+    // The cursor in world units for what the objects and creatures test against, refreshed
+    // where the menus will do it, ahead of the game mouse.
+    if (camera) {
+        ScreenPoint cursor = GetMousePosition();
+        RefreshWorldMouse(static_cast<float>(cursor.x), static_cast<float>(cursor.y), *camera);
     }
 
     // No menu took the mouse: it goes to the game.

@@ -41,6 +41,7 @@ class Application : public Services {
     void SetCursor(int id) override;
     const std::string& GetPlayerName() const override { return playerName; }
     int GetCharmIcon(int charmId) const override;
+    bool IsMouseButtonHeld(int button) const override;
     Entity* GetHero() const override { return hero; }
     Camera* GetCamera() const override { return camera; }
 

@@ -6,6 +6,7 @@
 #include "app/SoundManager.h"
 #include "base/Debug.h"
 #include "base/Hooks.h"
+#include "world/objects/TriggerZone.h"
 
 namespace {
 
@@ -30,6 +31,17 @@ void ApplyVolumesToSound(int samplePercent, int musicPercent) {
     }
 }
 
+void PlaySoundEffect(int id) {
+    if (gSound) {
+        gSound->PlaySample(id);
+    }
+}
+
+// Until the level flow's exit panel exists, a level-end zone only says so.
+void ExitPanelNotBuilt(const LevelExitRequest& request) {
+    DebugPrint(("Level end reached; no exit panel to lead on to \"" + request.targetLevel + "\"").c_str());
+}
+
 }  // namespace
 
 void InstallHooks() {
@@ -37,4 +49,6 @@ void InstallHooks() {
     gHooks.UseActiveCharm = NoCharmRules;
     gHooks.ReadObjectList = NoLevelReader;
     gHooks.ApplyPlayerVolumes = ApplyVolumesToSound;
+    gHooks.PlaySample = PlaySoundEffect;
+    gHooks.RequestLevelExit = ExitPanelNotBuilt;
 }

@@ -11,6 +11,8 @@ std::vector<std::string_view> UnsetHooks(const Hooks& hooks) {
         {"UseActiveCharm", hooks.UseActiveCharm != nullptr},
         {"ReadObjectList", hooks.ReadObjectList != nullptr},
         {"ApplyPlayerVolumes", hooks.ApplyPlayerVolumes != nullptr},
+        {"PlaySample", hooks.PlaySample != nullptr},
+        {"RequestLevelExit", hooks.RequestLevelExit != nullptr},
     };
     // A new entry must be listed here too, or its test could never see it empty.
     static_assert(std::size(entries) * sizeof(void (*)()) == sizeof(Hooks));

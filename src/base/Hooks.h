@@ -3,6 +3,8 @@
 #include <string_view>
 #include <vector>
 
+struct LevelExitRequest;
+
 // Calls from a lower floor into something a higher one owns. The program installs every entry
 // at start-up (see InstallHooks); code that calls one still checks it, so a test may leave it
 // empty.
@@ -16,6 +18,11 @@ struct Hooks {
     bool (*ReadObjectList)(const std::string& path, int spawnId, float x, float y) = nullptr;
     // Hands the player's volumes (percent) to the sound output, at every save or load.
     void (*ApplyPlayerVolumes)(int samplePercent, int musicPercent) = nullptr;
+    // Plays a sound effect by id.
+    void (*PlaySample)(int id) = nullptr;
+    // A level-end zone fired: show its exit text and lead on to its level. The request stays the
+    // zone's; the callee copies what it keeps.
+    void (*RequestLevelExit)(const LevelExitRequest& request) = nullptr;
 };
 
 extern Hooks gHooks;

@@ -34,6 +34,9 @@ class Services {
     // Icon texture slot of a charm id, -1 where none loaded or the id is out of range.
     virtual int GetCharmIcon(int charmId) const = 0;
 
+    // Whether a mouse button (0 left, 1 right) is held this frame.
+    virtual bool IsMouseButtonHeld(int button) const = 0;
+
     virtual Entity* GetHero() const = 0;
     virtual Camera* GetCamera() const = 0;
 };

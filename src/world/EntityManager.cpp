@@ -4,6 +4,8 @@
 
 #include "base/Debug.h"
 #include "world/Entity.h"
+#include "world/objects/Crystal.h"
+#include "world/objects/Doodad.h"
 
 EntityManager* gEntityManager = nullptr;
 
@@ -118,4 +120,16 @@ void EntityManager::DeleteAll() {
         Delete(entity);
     }
     nextId = 0;
+}
+
+Crystal* EntityManager::SpawnCrystal(float depth) {
+    auto* crystal = new Crystal(depth);
+    Add(crystal);
+    return crystal;
+}
+
+Doodad* EntityManager::SpawnDoodad(float depth, bool solid) {
+    auto* doodad = new Doodad(depth, solid);
+    Add(doodad);
+    return doodad;
 }

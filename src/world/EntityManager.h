@@ -5,6 +5,8 @@
 #include <unordered_map>
 
 class Entity;
+class Crystal;
+class Doodad;
 
 // Owns every live entity. Entities are kept in id order, so update, draw and save order are the
 // same on every run; the draw set keeps the order in which entities joined it.
@@ -27,6 +29,10 @@ class EntityManager {
     // Draws the draw set; returns how many entities queued something.
     int Render();
     void DeleteAll();
+
+    // New level objects, already added.
+    Crystal* SpawnCrystal(float depth);
+    Doodad* SpawnDoodad(float depth, bool solid);
 
     size_t Count() const { return entities.size(); }
     int NextId() const { return nextId; }

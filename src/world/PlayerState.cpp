@@ -105,3 +105,16 @@ ItemStorage& PlayerState::GetItemStorage() {
 bool PlayerState::StoreItem(ItemHolder& chest) {
     return GetItemStorage().StoreItem(chest);
 }
+
+void PlayerState::AddTemperature(float delta) {
+    float reach = 50.0f * static_cast<float>(Level) + 800.0f;
+    float centre = EquipmentBonus.Bonus6;
+    Temperature = std::clamp(Temperature + delta, centre - reach, centre + reach);
+}
+
+void PlayerState::SetHoverInfo(std::string_view name, float healthRatio, bool isFriend, bool isElite) {
+    CopyBounded(HoverLabel, name);
+    HoverHealthRatio = healthRatio;
+    HoverIsFriend = isFriend;
+    HoverIsElite = isElite;
+}

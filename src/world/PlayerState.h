@@ -70,6 +70,11 @@ class PlayerState {
     ItemStorage& GetItemStorage();
     bool StoreItem(ItemHolder& chest);
 
+    // Adds to the temperature and keeps it within the range of the level and the items.
+    void AddTemperature(float delta);
+    // What the hover bar shows; the name is cut to the label.
+    void SetHoverInfo(std::string_view name, float healthRatio, bool isFriend, bool isElite);
+
     // The file's bytes of this state. Refreshes CompletedQuestCount and makes the store.
     std::string EncodeSave();
     // Reads a whole file's bytes: true when it was sound enough to use. A completed-quest count

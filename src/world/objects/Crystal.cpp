@@ -1,0 +1,108 @@
+#include "world/objects/Crystal.h"
+
+#include <cmath>
+
+#include "base/Debug.h"
+#include "render/AnimationSheet.h"
+#include "render/Sprite.h"
+#include "world/PhysicsBody.h"
+#include "world/PlayerState.h"
+#include "world/objects/ObjectCommon.h"
+
+Crystal::Crystal(float d) {
+    depth = d;
+    physics = std::make_unique<PhysicsBody>();
+    physics->Create(0, false);
+    physics->SetUserData(this);
+    physics->SetParked(true);
+}
+
+Crystal::~Crystal() {
+    sprite.reset();
+    physics.reset();
+}
+
+int Crystal::GetTypeId() {
+    switch (sprite ? sprite->frame : -1) {
+        case 0:
+            return SAVE_CRYSTAL_RED;
+        case 1:
+            return SAVE_CRYSTAL_BLUE;
+        case 2:
+            return SAVE_CRYSTAL_FIRE;
+        default:
+            return SAVE_CRYSTAL_ICE;
+    }
+}
+
+void Crystal::SetTexture(AnimationSheet* sheet) {
+    if (!sheet) {
+        DebugPrint("Crystal: its texture did not load; it stays unseen");
+        return;
+    }
+    sprite = objects::MakeSprite(sheet, 0);
+    physics->SetRadius(objects::HalfDiagonal(*sheet));
+    objects::PlaceAtDepth(*sprite, depth);
+}
+
+void Crystal::SetPosition(const Vec3& p) {
+    position = p;
+    physics->MoveParked(p);
+    if (sprite) {
+        sprite->SetPosition(p);
+    }
+}
+
+void Crystal::Spin(float dt) {
+    float angle = std::fmod(orientation.angle + spinRate * dt, 360.0f);
+    if (angle < 0.0f) {
+        angle += 360.0f;
+    }
+    orientation.FromAngle(angle);
+    if (sprite) {
+        sprite->SetOrientation(orientation);
+    }
+}
+
+bool Crystal::OnCollide(Entity* other) {
+    if (!other || other->GetCategory() != kCategoryHero) {
+        return false;
+    }
+    if (heatSource != 0.0f) {
+        timer = kWarmingTime;
+        return false;
+    }
+    if (collected || !gPlayerState) {
+        return false;
+    }
+    if (fireKind != 0.0f) {
+        gPlayerState->FireShards += 1;
+    } else {
+        gPlayerState->IceCrystals += 1;
+    }
+    collected = true;
+    timer = kRegrowTime;
+    return false;
+}
+
+void Crystal::Update(float dt) {
+    Spin(dt);
+    timer -= dt;
+    if (timer <= 0.0f) {
+        timer = 0.0f;
+        collected = false;
+        return;
+    }
+    if (!collected && gPlayerState && objects::Distance(gPlayerState->HeroPosition, position) < kReach) {
+        gPlayerState->AddTemperature(dt * temperatureRate);
+    }
+}
+
+bool Crystal::Render() {
+    if (collected || !sprite || !objects::HeroNearOnY(position)) {
+        return false;
+    }
+    objects::PlaceAtDepth(*sprite, depth);
+    objects::Queue(*sprite);
+    return true;
+}

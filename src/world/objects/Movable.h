@@ -1,0 +1,76 @@
+#pragma once
+#include <memory>
+
+#include "base/VecMath.h"
+#include "world/Entity.h"
+
+class AnimationSheet;
+class PhysicsBody;
+class Sprite;
+
+// A loose object in the water: a rock, a gate key, a bubble of ice-life. It drifts and slows,
+// bounces off scenery and gates, and the hero can carry it in his mouth and spit it out.
+class Movable : public Entity {
+  public:
+    static constexpr float kPickReach = 32.0f;
+    static constexpr float kSpitSpeed = 420.0f;
+    static constexpr float kDrag = 0.95f;
+    static constexpr float kFadeTime = 3.0f;
+
+    explicit Movable(float depth);
+    ~Movable() override;
+
+    int GetTypeId() override { return SAVE_MOVABLE; }
+    int GetCategory() override { return kCategoryMovable; }
+    bool OnCollide(Entity* other) override;
+    void Update(float dt) override;
+    bool Render() override;
+    Vec3* GetPosition() override { return &position; }
+    void Kill() override { dead = true; }
+    bool IsDead() override { return dead; }
+    virtual void SetPosition(const Vec3& p);
+    // Ignored while carried or released; sets the cruising speed to the length of v.
+    virtual void SetVelocity(const Vec3& v);
+    virtual void Use() {}
+    // Given up to a gate at point: the object that stays there, or null when it fades away.
+    virtual Movable* Release(const Vec3& point);
+
+    // Frame 0 and a sphere of half the cell's diagonal; a null sheet leaves it unseen.
+    void SetTexture(AnimationSheet* sheet);
+
+    Sprite* GetSprite() const { return sprite.get(); }
+    // Null once the physics is switched off.
+    PhysicsBody* Physics() const { return physics.get(); }
+
+    Vec3 velocity;
+    Vec3 position;
+    bool dead = false;
+    bool heroTouched = false;
+    bool carried = false;
+    bool rightLatch = false;
+    bool released = false;
+    float cruiseSpeed = 0.0f;
+    bool cruising = false;
+    float lifetime = 0.0f;
+    bool expires = true;
+    int keyKind = 0;
+
+  protected:
+    // Lifetime, following the body and the drag or the cruise; false when the object died.
+    bool StepLifetime(float dt);
+    void FollowBody();
+    // Takes the object into the hero's mouth.
+    void PickUp();
+    // The carrying step: spitting on a fresh right press, then sitting in the hero's mouth.
+    void Carry();
+    void Spit();
+    // Moves to the hero's mouth and takes his turn; false when there is no hero.
+    bool SitInMouth();
+    void QueueFaded();
+
+    std::unique_ptr<PhysicsBody> physics;
+    std::unique_ptr<Sprite> sprite;
+};
+
+// The drag callback of a carried object: Use, and 0.
+float UseCarriedItem(Entity* item);

@@ -1,0 +1,116 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/VecMath.h"
+#include "world/Entity.h"
+
+class AnimationSheet;
+class PhysicsBody;
+class Sprite;
+class TriggerZone;
+
+// Where a level-end zone leads: the text shown to the player, the level and its entry point.
+struct LevelExitRequest {
+    std::string text;
+    std::string targetLevel;
+    int entryId = 0;
+};
+
+// A zone's condition or action. touchingCreatureId is the id of the hostile creature that
+// touched the zone in the last collision pass, or -1: an identity only, since that creature may
+// be gone by now. A condition holds when it returns more than 0.
+using ZoneCallback = float (*)(TriggerZone* zone, int touchingCreatureId, void* data);
+
+// The built-in tests a zone runs, by bit.
+enum ZoneFlag : int {
+    kZoneClicked = 2,          // the hero touches it and the left button is let go over it
+    kZoneHeroLeaves = 4,       // accepted, never fires
+    kZoneCreatureEnters = 8,   // a hostile creature starts touching it
+    kZoneCreatureLeaves = 16,  // accepted, never fires
+    kZoneHeroNear = 0x20,      // at a periodic test, the hero is within heroDistance
+    kZoneCountdown = 0x40,     // the countdown total runs out at a periodic test
+};
+
+// A circle in the level that runs its actions when a test passes: the whirlpool at the end of a
+// level, the hidden zones that end it once the hero has grown or eaten enough.
+class TriggerZone : public Entity {
+  public:
+    static constexpr float kDepth = 44.0f;
+    static constexpr int kDefaultTypeId = 129;
+
+    TriggerZone(bool oneShot, float periodScale);
+    ~TriggerZone() override;
+
+    int GetTypeId() override { return typeId; }
+    int GetCategory() override { return kCategoryTriggerZone; }
+    bool OnCollide(Entity* other) override;
+    void Update(float dt) override;
+    bool Render() override;
+    Vec3* GetPosition() override { return &position; }
+    void Kill() override { dead = true; }
+    bool IsDead() override { return dead; }
+    // The threshold is the zone's own and lives as long as it.
+    virtual void AddCondition(ZoneCallback callback, float threshold);
+    // data is not the zone's.
+    virtual void AddAction(ZoneCallback callback, void* data);
+    virtual void SetPosition(const Vec3& p);
+
+    // Turns on built-in tests. 0x20 takes value as the hero distance, 0x40 as the countdown
+    // total; the touch tests (bits up to 16) give the zone its sphere.
+    void SetFlags(int bits, float value);
+    // Never below 0.
+    void SetRadius(float r);
+    void SetTypeId(int t) { typeId = t; }
+    void SetTexture(AnimationSheet* sheet);
+    // The level-end action, leading where the request says; the zone keeps the request.
+    void AddLevelEndAction(LevelExitRequest request);
+
+    void RunActions();
+    void CompleteQuest();
+
+    PhysicsBody* Physics() const { return physics.get(); }
+    Sprite* GetSprite() const { return sprite.get(); }
+    float Radius() const { return radius; }
+
+    float countdown = 0.0f;
+    float period = 0.0f;
+    Vec3 position;
+    bool dead = false;
+    int flags = 0;
+    float heroDistance = 0.0f;
+    float countdownTotal = 0.0f;
+    bool oneShot = false;
+    bool heroTouching = false;
+    int touchingCreatureId = -1;
+    bool touchedNow = false;
+    bool touchedBefore = false;
+    int typeId = kDefaultTypeId;
+    bool leftWasHeld = false;
+    float spinAngle = 0.0f;
+
+  private:
+    struct Action {
+        ZoneCallback callback;
+        void* data;
+    };
+    struct Condition {
+        ZoneCallback callback;
+        float threshold;
+    };
+
+    float radius = 64.0f;
+    std::unique_ptr<PhysicsBody> physics;
+    std::vector<Action> actions;
+    std::vector<std::unique_ptr<Condition>> conditions;
+    std::vector<std::unique_ptr<LevelExitRequest>> exitRequests;
+    std::unique_ptr<Sprite> sprite;
+};
+
+// 1 once the hero's size has reached the threshold data points to.
+float LevelEndGrowthCondition(TriggerZone* zone, int touchingCreatureId, void* data);
+// 1 once the hero has eaten as many meals as data points to.
+float LevelEndEatsCondition(TriggerZone* zone, int touchingCreatureId, void* data);
+// Pauses the game and asks the level flow to show the exit of the request data points to.
+float LevelEndAction(TriggerZone* zone, int touchingCreatureId, void* data);

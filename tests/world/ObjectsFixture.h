@@ -1,0 +1,109 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "WorldFixtures.h"
+#include "base/Hooks.h"
+#include "base/Services.h"
+#include "render/AnimationSheet.h"
+#include "world/PlayerState.h"
+#include "world/WorldMouse.h"
+#include "world/objects/TriggerZone.h"
+
+// The program as the level objects see it: mouse buttons, cursor and pause that the test sets
+// and reads.
+class FakeServices : public Services {
+  public:
+    bool IsPaused() const override { return paused; }
+    void Pause() override { paused = true; }
+    void Unpause() override { paused = false; }
+    const std::string& GetLevelName() const override { return text; }
+    const std::string& GetLevelPath() const override { return text; }
+    void SetLevelName(const std::string&) override {}
+    void SetLevelPath(const std::string&) override {}
+    int GetCursor() const override { return cursor; }
+    void SetCursor(int id) override { cursor = id; }
+    void EnableGameMouse(bool) override {}
+    bool SavePlayers() override { return true; }
+    const std::string& GetPlayerName() const override { return text; }
+    int GetCharmIcon(int) const override { return -1; }
+    bool IsMouseButtonHeld(int button) const override {
+        return button == 0 ? left : button == 1 ? right : false;
+    }
+    Entity* GetHero() const override { return nullptr; }
+    Camera* GetCamera() const override { return nullptr; }
+
+    bool paused = false;
+    int cursor = 2;
+    bool left = false;
+    bool right = false;
+    std::string text;
+};
+
+// What the objects asked of the higher floors.
+struct ObjectCalls {
+    std::vector<int> sounds;
+    std::vector<LevelExitRequest> exits;
+};
+inline ObjectCalls* gObjectCalls = nullptr;
+
+// A built world with the manager, the player's state and the program in place, and sheets of
+// any grid the test needs.
+class ObjectsTest : public PhysicsTest {
+  protected:
+    void SetUp() override {
+        PhysicsTest::SetUp();
+        gEntityManager = &manager;
+        gPlayerState = &player;
+        gServices = &services;
+        gObjectCalls = &calls;
+        savedHooks = gHooks;
+        gHooks.PlaySample = [](int id) { gObjectCalls->sounds.push_back(id); };
+        gHooks.RequestLevelExit = [](const LevelExitRequest& r) { gObjectCalls->exits.push_back(r); };
+        WorldMouse = Vec3(-100000.0f, -100000.0f, 0.0f);
+    }
+    void TearDown() override {
+        PhysicsTest::TearDown();
+        gHooks = savedHooks;
+        gObjectCalls = nullptr;
+        gServices = nullptr;
+        gPlayerState = nullptr;
+        gEntityManager = nullptr;
+    }
+
+    // A grid sheet of cells w x h without a texture.
+    AnimationSheet* Sheet(int columns, int rows, float w, float h) {
+        auto sheet = std::make_unique<AnimationSheet>();
+        sheet->columns = columns;
+        sheet->rows = rows;
+        sheet->frameCount = columns * rows;
+        sheet->cellWidth = w;
+        sheet->cellHeight = h;
+        sheet->uStep = 1.0f / static_cast<float>(columns);
+        sheet->vStep = 1.0f / static_cast<float>(rows);
+        sheet->frames.resize(static_cast<size_t>(sheet->frameCount));
+        for (int i = 0; i < sheet->frameCount; ++i) {
+            sheet->frames[static_cast<size_t>(i)].Set(static_cast<float>(i % columns) * sheet->uStep,
+                                                      static_cast<float>(i / columns) * sheet->vStep,
+                                                      sheet->uStep, sheet->vStep);
+        }
+        sheets.push_back(std::move(sheet));
+        return sheets.back().get();
+    }
+
+    // A hero-category ball with a live body at p.
+    Ball* AddHero(const Vec3& p) {
+        Ball* hero = AddBall(p, kCategoryHero);
+        player.HeroPosition = p;
+        return hero;
+    }
+
+    PlayerState player;
+    FakeServices services;
+    ObjectCalls calls;
+    Hooks savedHooks;
+    std::vector<std::unique_ptr<AnimationSheet>> sheets;
+};
