@@ -170,6 +170,12 @@ bool Application::IsMouseButtonHeld(int button) const {
     return gInput && gInput->mouse.IsHeld(button);
 }
 
+void Application::GetCursorPosition(int& x, int& y) const {
+    ScreenPoint p = GetMousePosition();
+    x = p.x;
+    y = p.y;
+}
+
 int Application::GetCharmIcon(int charmId) const {
     return charmId >= 0 && charmId < kCharmIconCount ? CharmIconTextures[charmId] : -1;
 }

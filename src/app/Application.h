@@ -42,6 +42,7 @@ class Application : public Services {
     const std::string& GetPlayerName() const override { return playerName; }
     int GetCharmIcon(int charmId) const override;
     bool IsMouseButtonHeld(int button) const override;
+    void GetCursorPosition(int& x, int& y) const override;
     Entity* GetHero() const override { return hero; }
     Camera* GetCamera() const override { return camera; }
 

@@ -42,6 +42,9 @@ void ExitPanelNotBuilt(const LevelExitRequest& request) {
     DebugPrint(("Level end reached; no exit panel to lead on to \"" + request.targetLevel + "\"").c_str());
 }
 
+// Until the HUD exists there is no level counter to tell.
+void NoHudLevelCounter() {}
+
 }  // namespace
 
 void InstallHooks() {
@@ -51,4 +54,5 @@ void InstallHooks() {
     gHooks.ApplyPlayerVolumes = ApplyVolumesToSound;
     gHooks.PlaySample = PlaySoundEffect;
     gHooks.RequestLevelExit = ExitPanelNotBuilt;
+    gHooks.LevelGained = NoHudLevelCounter;
 }

@@ -13,6 +13,7 @@ std::vector<std::string_view> UnsetHooks(const Hooks& hooks) {
         {"ApplyPlayerVolumes", hooks.ApplyPlayerVolumes != nullptr},
         {"PlaySample", hooks.PlaySample != nullptr},
         {"RequestLevelExit", hooks.RequestLevelExit != nullptr},
+        {"LevelGained", hooks.LevelGained != nullptr},
     };
     // A new entry must be listed here too, or its test could never see it empty.
     static_assert(std::size(entries) * sizeof(void (*)()) == sizeof(Hooks));

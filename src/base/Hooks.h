@@ -23,6 +23,8 @@ struct Hooks {
     // A level-end zone fired: show its exit text and lead on to its level. The request stays the
     // zone's; the callee copies what it keeps.
     void (*RequestLevelExit)(const LevelExitRequest& request) = nullptr;
+    // Tells the HUD's level counter that the hero gained a level, when the HUD exists.
+    void (*LevelGained)() = nullptr;
 };
 
 extern Hooks gHooks;

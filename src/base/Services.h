@@ -36,6 +36,9 @@ class Services {
 
     // Whether a mouse button (0 left, 1 right) is held this frame.
     virtual bool IsMouseButtonHeld(int button) const = 0;
+    // The cursor in the 800 x 600 screen as read this frame; outside it once the pointer has left
+    // the window.
+    virtual void GetCursorPosition(int& x, int& y) const = 0;
 
     virtual Entity* GetHero() const = 0;
     virtual Camera* GetCamera() const = 0;

@@ -7,6 +7,7 @@
 #include "base/Hooks.h"
 #include "base/Random.h"
 #include "world/EntityManager.h"
+#include "world/PlayerState.h"
 
 const char* const kSaveTypeNames[kSaveTypeCount] = {
     "SAVE_NONE",
@@ -174,6 +175,9 @@ Entity::~Entity() {
     // its constructor) must not leave the draw pass a pointer to it.
     if (drawSetOwner) {
         drawSetOwner->RemoveFromDrawSet(this);
+    }
+    if (gPlayerState) {
+        gPlayerState->ForgetEntity(this);
     }
     // Status states are freed without their ending phase: that phase touches the sprite, which a
     // subclass has already freed by now.

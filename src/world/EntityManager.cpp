@@ -4,6 +4,7 @@
 
 #include "base/Debug.h"
 #include "world/Entity.h"
+#include "world/creatures/Creature.h"
 #include "world/objects/Crystal.h"
 #include "world/objects/Doodad.h"
 
@@ -21,6 +22,12 @@ Entity* EntityManager::Add(Entity* entity) {
     nextId += 1;
     entities.emplace(entity->id, entity);
     return entity;
+}
+
+Creature* EntityManager::CreatePlayer(float depth) {
+    auto* hero = new Creature(depth);
+    Add(hero);
+    return hero;
 }
 
 bool EntityManager::Contains(const Entity* entity) const {

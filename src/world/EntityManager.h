@@ -4,6 +4,7 @@
 #include <map>
 #include <unordered_map>
 
+class Creature;
 class Entity;
 class Crystal;
 class Doodad;
@@ -20,6 +21,8 @@ class EntityManager {
 
     // Takes ownership and gives the next id; returns the entity.
     Entity* Add(Entity* entity);
+    // The hero: a new creature at that depth, added with the next id.
+    Creature* CreatePlayer(float depth);
     void AddToDrawSet(Entity* entity);
     void RemoveFromDrawSet(Entity* entity);
 

@@ -6,6 +6,7 @@
 
 #include "base/Debug.h"
 #include "base/FixedText.h"
+#include "world/creatures/Creature.h"
 
 PlayerState* gPlayerState = nullptr;
 
@@ -117,4 +118,22 @@ void PlayerState::SetHoverInfo(std::string_view name, float healthRatio, bool is
     HoverHealthRatio = healthRatio;
     HoverIsFriend = isFriend;
     HoverIsElite = isElite;
+}
+
+void PlayerState::ForgetEntity(const Entity* entity) {
+    if (!entity) {
+        return;
+    }
+    if (Hero && static_cast<const Entity*>(Hero) == entity) {
+        Hero = nullptr;
+    }
+    if (LastTarget && static_cast<const Entity*>(LastTarget) == entity) {
+        LastTarget = nullptr;
+    }
+    if (DraggedItem == entity) {
+        // The callback works on the carried object; it goes with it.
+        DraggedItem = nullptr;
+        DragCallback = nullptr;
+        Dragging = false;
+    }
 }

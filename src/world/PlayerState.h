@@ -37,6 +37,15 @@ struct QuestRecord {
     void Set(std::string_view name, std::string_view text, int32_t id);
 };
 
+// The experience needed to leave each level, indexed by level (index 0 unused).
+inline constexpr int32_t ExperienceTable[kMaxCharacterLevel + 1] = {
+    0,    310,  470,  650,  800,  1000, 1300, 1550, 1800, 2050, 2275, 2480, 2700, 2900, 3100, 3300,  3500,
+    3700, 3900, 4100, 4300, 4500, 4700, 4900, 5100, 5300, 5500, 5700, 5900, 6100, 6300, 6500, 6700,  6900,
+    7100, 7300, 7500, 7700, 7900, 8100, 8300, 8500, 8700, 8900, 9100, 9300, 9500, 9700, 9900, 10100, 10300,
+};
+static_assert(ExperienceTable[13] == 2900 && ExperienceTable[14] == 3100 && ExperienceTable[49] == 10100 &&
+              ExperienceTable[kMaxCharacterLevel] == 10300);
+
 // Run each update with the carried object; the result is not used.
 using DragFunction = float (*)(Entity*);
 
@@ -70,10 +79,28 @@ class PlayerState {
     ItemStorage& GetItemStorage();
     bool StoreItem(ItemHolder& chest);
 
+    // One update of the rules: timers, automatic crystals, speech timers, the carried object, the
+    // hero's steering from the cursor, growth, temperature drift and the one-frame requests. The
+    // frame runs it twice, each time with the whole frame time.
+    void Update(float dt);
+    // amount > 0 is food, else damage; element > 0 fire, < 0 ice. The score shows above position.
+    void ChangeHealth(float amount, const Vec3& position, int element);
     // Adds to the temperature and keeps it within the range of the level and the items.
     void AddTemperature(float delta);
     // What the hover bar shows; the name is cut to the label.
     void SetHoverInfo(std::string_view name, float healthRatio, bool isFriend, bool isElite);
+
+    void ConsumeFireShard();
+    void ConsumeIceCrystal();
+    // At most one level a call; at the top level experience only fills the bar.
+    void AddExperience(int32_t xp);
+    void OnHoverEntity(Creature* creature);
+
+    float MaxHealth() const;
+    float AutoConsumeThreshold() const;
+
+    // Clears every link to an entity that is going away.
+    void ForgetEntity(const Entity* entity);
 
     // The file's bytes of this state. Refreshes CompletedQuestCount and makes the store.
     std::string EncodeSave();

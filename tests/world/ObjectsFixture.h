@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "FakeServices.h"
 #include "WorldFixtures.h"
 #include "base/Hooks.h"
 #include "base/Services.h"
@@ -12,36 +13,6 @@
 #include "world/PlayerState.h"
 #include "world/WorldMouse.h"
 #include "world/objects/TriggerZone.h"
-
-// The program as the level objects see it: mouse buttons, cursor and pause that the test sets
-// and reads.
-class FakeServices : public Services {
-  public:
-    bool IsPaused() const override { return paused; }
-    void Pause() override { paused = true; }
-    void Unpause() override { paused = false; }
-    const std::string& GetLevelName() const override { return text; }
-    const std::string& GetLevelPath() const override { return text; }
-    void SetLevelName(const std::string&) override {}
-    void SetLevelPath(const std::string&) override {}
-    int GetCursor() const override { return cursor; }
-    void SetCursor(int id) override { cursor = id; }
-    void EnableGameMouse(bool) override {}
-    bool SavePlayers() override { return true; }
-    const std::string& GetPlayerName() const override { return text; }
-    int GetCharmIcon(int) const override { return -1; }
-    bool IsMouseButtonHeld(int button) const override {
-        return button == 0 ? left : button == 1 ? right : false;
-    }
-    Entity* GetHero() const override { return nullptr; }
-    Camera* GetCamera() const override { return nullptr; }
-
-    bool paused = false;
-    int cursor = 2;
-    bool left = false;
-    bool right = false;
-    std::string text;
-};
 
 // What the objects asked of the higher floors.
 struct ObjectCalls {
