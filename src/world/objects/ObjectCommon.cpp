@@ -58,6 +58,20 @@ bool GetHeroPose(HeroPose& out) {
     return false;
 }
 
+void HeroSays(std::string_view text, int bubbleFrame, bool forced) {
+    (void)text;
+    (void)bubbleFrame;
+    (void)forced;
+}
+
+void ParticleBurst(const Vec3& position, uint32_t colour, const char* sheetPath, float life, bool friendly) {
+    (void)position;
+    (void)colour;
+    (void)sheetPath;
+    (void)life;
+    (void)friendly;
+}
+
 float Distance(const Vec3& a, const Vec3& b) {
     Vec3 d(a.x - b.x, a.y - b.y, a.z - b.z);
     return d.Length();

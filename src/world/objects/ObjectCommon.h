@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "base/VecMath.h"
 
@@ -42,6 +43,12 @@ struct HeroPose {
 };
 // False while there is no hero.
 bool GetHeroPose(HeroPose& out);
+
+// A line of the hero's, with the speech bubble on frame bubbleFrame.
+void HeroSays(std::string_view text, int bubbleFrame, bool forced);
+
+// Eight sparks flying out from position.
+void ParticleBurst(const Vec3& position, uint32_t colour, const char* sheetPath, float life, bool friendly);
 
 // Three-dimensional distance.
 float Distance(const Vec3& a, const Vec3& b);

@@ -1,0 +1,71 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "base/VecMath.h"
+#include "world/Entity.h"
+
+class AnimationSheet;
+class Movable;
+class PhysicsBody;
+class Sprite;
+
+// A gate in the scenery, drawn as a clam: solid while closed. The hero opens it by touching it
+// and, within a moment, holding the right key on it; another key closes it, and so does a
+// drifting bubble of ice-life.
+class Gateway : public Entity {
+  public:
+    static constexpr float kUseWindow = 1.5f;
+    static constexpr float kKeyReach = 50.0f;
+    static constexpr int kOpenSound = 43;
+    static constexpr int kCloseSound = 44;
+
+    explicit Gateway(float depth);
+    ~Gateway() override;
+
+    int GetTypeId() override { return SAVE_NONE; }
+    int GetCategory() override { return kCategoryGateway; }
+    bool OnCollide(Entity* other) override;
+    void Update(float dt) override;
+    bool Render() override;
+    Vec3* GetPosition() override { return &position; }
+    void Kill() override { dead = true; }
+    bool IsDead() override { return dead; }
+    virtual void SetPosition(const Vec3& p);
+
+    // Frame 1 (closed) and a sphere of half the cell's diagonal; a null sheet leaves it unseen.
+    void SetTexture(AnimationSheet* sheet);
+    void SetOpen(bool o);
+    // Each value cut to its low byte.
+    void SetTint(int red, int green, int blue, int alpha);
+    // Keys as level records hold them, unsigned: 4294967295 is the chest's key, -1.
+    void SetKeysFromRecord(uint32_t openKeyWord, uint32_t closeKeyWord);
+
+    Sprite* GetSprite() const { return sprite.get(); }
+
+    Vec3 position;
+    bool dead = false;
+    // The keys that stayed on the gate; compared, never followed.
+    const Movable* closedBy = nullptr;
+    const Movable* openedBy = nullptr;
+    float useWindow = 0.0f;
+    bool open = false;
+    int openKey = 0;
+    int closeKey = 0;
+    uint32_t tint = 0;
+
+  private:
+    // Takes the carried key k onto the gate.
+    const Movable* TakeKey(Movable& k);
+    void ShowFrame();
+
+    std::unique_ptr<PhysicsBody> physics;
+    std::unique_ptr<Sprite> sprite;
+};
+
+// Every gate of a level.
+class ClamGateway : public Gateway {
+  public:
+    using Gateway::Gateway;
+    int GetTypeId() override { return SAVE_GATEWAY_CLAM; }
+};
