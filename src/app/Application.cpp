@@ -15,6 +15,7 @@
 #include "base/Timer.h"
 #include "platform/Files.h"
 #include "platform/Gfx.h"
+#include "render/Camera.h"
 #include "render/Renderer.h"
 #include "render/TextureManager.h"
 #include "ui/ScreenQuad.h"
@@ -24,6 +25,7 @@
 #include "world/PhysicsWorld.h"
 #include "world/PlayerState.h"
 #include "world/WorldMouse.h"
+#include "world/creatures/Creature.h"
 
 Application* gApp = nullptr;
 
@@ -308,6 +310,10 @@ int Application::RunFrame() {
     stepsThisFrame = 0;
     if (!paused) {
         stepsThisFrame = RunFixedSteps(delta);
+        // The rules see the whole frame time, whether or not a step ran.
+        if (gPlayerState) {
+            gPlayerState->Update(delta);
+        }
     }
 
     // Without a step the last simulated label and cursor persist.
@@ -334,6 +340,11 @@ int Application::RunFrame() {
     if (gameMouseEnabled) {
         mouseToGame = true;
     }
+    // A second pass of the rules with the whole frame time again: it acts on the requests the
+    // mouse just made.
+    if (!paused && gPlayerState) {
+        gPlayerState->Update(delta);
+    }
 
     // One slice of path search, after everything that may ask for a path this frame and before
     // the font time and the camera.
@@ -344,6 +355,13 @@ int Application::RunFrame() {
     if (renderer) {
         renderer->AdvanceFontTime(delta * 5.0f);
     }
+    // The camera keeps the hero at the screen centre.
+    Creature* swimmer = gPlayerState ? gPlayerState->Hero : nullptr;
+    if (swimmer && swimmer->camera) {
+        gPlayerState->HeroPosition = *swimmer->GetPosition();
+        swimmer->camera->CenterOn(gPlayerState->HeroPosition);
+    }
+
     if (renderer && renderer->GetDevice()) {
         renderer->GetDevice()->SetRenderState(plat::gfx::RS::CullMode, plat::gfx::Cull::None);
     }
@@ -355,6 +373,10 @@ int Application::RunFrame() {
     }
     if (gEntityManager) {
         gEntityManager->Render();
+    }
+    // The hero is drawn by itself, above what the probes found.
+    if (swimmer && gPlayerState->LevelRunning) {
+        swimmer->DrawBody();
     }
 
     return renderer ? renderer->RenderFrame() : 0;

@@ -3,13 +3,13 @@
 
 #include "base/Hooks.h"
 #include "base/Random.h"
-#include "base/Services.h"
 #include "platform/Crt.h"
 #include "render/Renderer.h"
 #include "render/Sprite.h"
 #include "world/PhysicsBody.h"
 #include "world/PlayerState.h"
 #include "world/WorldEffects.h"
+#include "world/WorldMouse.h"
 #include "world/creatures/Creature.h"
 
 namespace {
@@ -41,13 +41,10 @@ Vec3 Scaled(const Vec3& v, float s) {
 }  // namespace
 
 void Creature::UpdateHero(float dt) {
-    int cursorX = -1;
-    int cursorY = -1;
-    bool leftHeld = false;
-    if (gServices) {
-        gServices->GetCursorPosition(cursorX, cursorY);
-        leftHeld = gServices->IsMouseButtonHeld(0);
-    }
+    ScreenMouse mouse = ReadScreenMouse();
+    int cursorX = mouse.x;
+    int cursorY = mouse.y;
+    bool leftHeld = mouse.leftHeld;
     PlayerState* player = gPlayerState;
     bool levelRunning = player && player->LevelRunning;
     HeroControl& control = heroControl;
