@@ -115,10 +115,12 @@ void DrawDolphin(cairo_t* cr, const DolphinPose& p) {
 
 DolphinPose DolphinFrame(int f) {
     DolphinPose p;
+    // Frames 1..7 show while the heading turns counter-clockwise on screen (the trailing bank
+    // angle ahead of the heading), 9..15 while it turns clockwise: the body curves into the turn.
     if (f >= 1 && f <= 7)
-        p.bend = f / 7.0;
+        p.bend = -f / 7.0;
     if (f >= 9 && f <= 15)
-        p.bend = -(f - 8) / 7.0;
+        p.bend = (f - 8) / 7.0;
     if (f >= 16 && f <= 23)
         p.flare = (f - 15) / 9.0;
     if (f == 24)
