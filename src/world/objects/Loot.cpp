@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <bit>
+#include <string>
 
 #include "base/Random.h"
 #include "render/AnimationSheet.h"
 #include "render/Sprite.h"
 #include "world/EntityManager.h"
 #include "world/PlayerState.h"
+#include "world/WorldEffects.h"
+#include "world/creatures/Creature.h"
 #include "world/objects/Crystal.h"
 #include "world/objects/Movable.h"
 #include "world/objects/ObjectCommon.h"

@@ -9,6 +9,8 @@
 #include "render/Sprite.h"
 #include "render/SpriteBatch.h"
 #include "world/PlayerState.h"
+#include "world/WorldEffects.h"
+#include "world/creatures/Creature.h"
 
 namespace objects {
 
@@ -54,22 +56,29 @@ bool MouseHeld(int button) {
 }
 
 bool GetHeroPose(HeroPose& out) {
-    (void)out;
-    return false;
+    Creature* hero = gPlayerState ? gPlayerState->Hero : nullptr;
+    if (!hero) {
+        return false;
+    }
+    // The mouth is a little short of the nose: 0.48 of the drawn body's width ahead.
+    float k = 0.0f;
+    if (const Sprite* body = hero->GetSprite(); body && body->sheet) {
+        k = body->sheet->cellWidth * body->scale[0] * 0.48f;
+    }
+    const Vec3& f = hero->GetFacing();
+    const Vec3& p = gPlayerState->HeroPosition;
+    out.mouth = Vec3(p.x + f.x * k, p.y + f.y * k, p.z + f.z * k);
+    out.facing = f;
+    out.orientation = hero->orientation;
+    return true;
 }
 
 void HeroSays(std::string_view text, int bubbleFrame, bool forced) {
-    (void)text;
-    (void)bubbleFrame;
-    (void)forced;
+    HeroSay(text, bubbleFrame, forced);
 }
 
 void ParticleBurst(const Vec3& position, uint32_t colour, const char* sheetPath, float life, bool friendly) {
-    (void)position;
-    (void)colour;
-    (void)sheetPath;
-    (void)life;
-    (void)friendly;
+    Effects().ParticleBurst(position, colour, sheetPath, life, friendly);
 }
 
 float Distance(const Vec3& a, const Vec3& b) {
