@@ -9,6 +9,7 @@ class SilentEffects : public WorldEffects {
     void ScoreSprites(const Vec3&, int) override {}
     void ParticleBurst(const Vec3&, uint32_t, const char*, float, bool) override {}
     void Bubble(float, const Vec3&) override {}
+    void FloatingLine(const Vec3&, std::string_view, float, const char*, int32_t) override {}
 };
 
 SilentEffects silent;

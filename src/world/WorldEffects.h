@@ -22,6 +22,10 @@ class WorldEffects {
                                bool friendly) = 0;
     // An air bubble left at position, drawn at depth.
     virtual void Bubble(float depth, const Vec3& position) = 0;
+    // A rising, fading text living life seconds at position, on a frame of the sheet turned half
+    // round, or bare when sheetPath is null.
+    virtual void FloatingLine(const Vec3& position, std::string_view text, float life, const char* sheetPath,
+                              int32_t frame) = 0;
 };
 
 // The installed effects; never null (an installation of null puts back the silent ones).

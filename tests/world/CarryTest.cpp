@@ -195,4 +195,39 @@ TEST_F(CarryTest, LootSparklesMagentaWhenSomethingFellAndWhiteOtherwise) {
     EXPECT_GT(white, 0);
 }
 
+TEST_F(CarryTest, DefeatRewardCheersGivesExperienceAndDropsLoot) {
+    auto* friendly = new Creature(20.0f);
+    manager.Add(friendly);
+    friendly->SetPositionKeepHome(Vec3(300, 300, 0));
+    friendly->maxHealth = 400.0f;
+    for (int seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        Random::SeedWith(seed);
+        effects.calls.clear();
+        calls.sounds.clear();
+        player.Experience = 0;
+        player.Level = 1;
+        GrantDefeatReward(*friendly, Vec3(300, 300, 0), 10);
+        EXPECT_FLOAT_EQ(friendly->speechCooldown, 2.5f);
+        EXPECT_EQ(SpeechCooldowns.count(&friendly->speechCooldown), 1u);
+        ASSERT_GE(effects.calls.size(), 3u);
+        const RecordingEffects::Call& cheer = effects.calls[0];
+        EXPECT_EQ(cheer.kind, "float");
+        EXPECT_EQ(cheer.text, "Friend Saved!");
+        EXPECT_EQ(cheer.frame, 3);
+        EXPECT_FLOAT_EQ(cheer.at.y, 350.0f);
+        const RecordingEffects::Call& score = effects.calls[1];
+        EXPECT_EQ(score.kind, "bare float");
+        int xp = std::stoi(score.text);
+        EXPECT_GE(xp, 28);  // trunc(10 x 0.35 + 25 + 400 x 0.01) = 32, give or take 4
+        EXPECT_LE(xp, 36);
+        EXPECT_EQ(player.Experience, xp);
+        EXPECT_EQ(effects.Count("burst"), 1);
+        ASSERT_GE(calls.sounds.size(), 2u);
+        EXPECT_EQ(calls.sounds.front(), kFriendSavedSound);
+        EXPECT_EQ(calls.sounds.back(), kLootSound);
+    }
+    friendly->UnregisterSpeechCooldown();
+}
+
 }  // namespace

@@ -38,6 +38,9 @@ class RecordingEffects : public WorldEffects {
         calls.push_back({"burst", p, sheet, 0, c});
     }
     void Bubble(float, const Vec3& p) override { calls.push_back({"bubble", p, "", 0, 0}); }
+    void FloatingLine(const Vec3& p, std::string_view t, float, const char* sheet, int32_t f) override {
+        calls.push_back({sheet ? "float" : "bare float", p, std::string(t), f, 0});
+    }
 
     int Count(const std::string& kind) const {
         int n = 0;

@@ -98,3 +98,19 @@ void SpawnLoot(const Vec3& position, float lootTag, int32_t level, uint8_t elite
     objects::ParticleBurst(position, dropped ? 0xFFFF00FFu : 0xFFFFFFFFu, "Textures/sparkle.png", 1.5f,
                            false);
 }
+
+void GrantDefeatReward(Creature& creature, const Vec3& position, int32_t creatureLevel) {
+    creature.speechCooldown = 2.5f;
+    SpeechCooldowns.insert(&creature.speechCooldown);
+    const Vec3& at = creature.position;
+    Effects().FloatingLine(Vec3(at.x, at.y + 50.0f, at.z), "Friend Saved!", 3.0f,
+                           "Textures/gui/bubblecloud.png", 3);
+    objects::PlaySample(kFriendSavedSound);
+    int32_t xp = Random::Range(-4, 4) + static_cast<int32_t>(static_cast<float>(creatureLevel) * 0.35f +
+                                                             25.0f + creature.maxHealth * 0.01f);
+    Effects().FloatingLine(at, std::to_string(xp), 3.0f, nullptr, 0);
+    if (gPlayerState) {
+        gPlayerState->AddExperience(xp);
+    }
+    SpawnLoot(position, 1.0f, creatureLevel, creature.elite ? 1 : 0);
+}

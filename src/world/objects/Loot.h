@@ -9,3 +9,10 @@
 void SpawnLoot(const Vec3& position, float lootTag, int32_t level, uint8_t elite);
 
 constexpr int kLootSound = 23;
+constexpr int kFriendSavedSound = 3;
+
+class Creature;
+
+// A creature's defeat: "Friend Saved!" over it, experience for the player by the creature's
+// level and health, and its loot at position.
+void GrantDefeatReward(Creature& creature, const Vec3& position, int32_t creatureLevel);
