@@ -1,6 +1,8 @@
 #include "platform/Drivers.h"
 
+#include <algorithm>
 #include <ctime>
+#include <vector>
 
 #include "platform/Debug.h"
 
@@ -62,7 +64,11 @@ class SdlDrivers : public DriverSet {
     std::unique_ptr<audio::Mixer> mixer = audio::CreateSdlMixer();
 };
 
-DriverSet* installed = nullptr;
+// Installed sets, the newest last; the newest is the one the game talks to.
+std::vector<DriverSet*>& Stack() {
+    static std::vector<DriverSet*> sets;
+    return sets;
+}
 
 DriverSet& NullSet() {
     static NullDrivers set;
@@ -91,7 +97,7 @@ std::unique_ptr<DriverSet> MakeDriverSet(std::string_view name) {
 }
 
 DriverSet& CurrentDrivers() {
-    return installed ? *installed : NullSet();
+    return Stack().empty() ? NullSet() : *Stack().back();
 }
 
 Drivers::Drivers(std::string_view name) : set(MakeDriverSet(name)) {
@@ -110,22 +116,24 @@ Drivers::Drivers(std::unique_ptr<DriverSet> s) : set(std::move(s)) {
 
 void Drivers::Install() {
     record = dynamic_cast<RecordDrivers*>(set.get());
-    previous = installed;
     // The audio layer keeps handles of the mixer it opened; they go with it.
     audio::Free();
-    installed = set.get();
+    Stack().push_back(set.get());
 }
 
 Drivers::~Drivers() {
     if (!set) {
         return;
     }
-    if (installed != set.get()) {
-        DebugOutput("Drivers let go out of order; the ones installed later stay");
+    std::vector<DriverSet*>& sets = Stack();
+    if (sets.back() == set.get()) {
+        audio::Free();
+        sets.pop_back();
         return;
     }
-    audio::Free();
-    installed = previous;
+    // Let go under a newer set: that one stays in use.
+    DebugOutput("Drivers let go while newer ones are installed; the newer ones stay in use");
+    sets.erase(std::find(sets.begin(), sets.end(), set.get()));
 }
 
 }  // namespace plat

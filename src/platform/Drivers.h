@@ -81,7 +81,6 @@ class Drivers {
 
     std::unique_ptr<DriverSet> set;
     RecordDrivers* record = nullptr;
-    DriverSet* previous = nullptr;
 };
 
 }  // namespace plat
