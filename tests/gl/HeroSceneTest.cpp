@@ -7,69 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/Drivers.h"
+#include "GameArtScene.h"
 #include "platform/Image.h"
-#include "platform/Shell.h"
-#include "render/AnimationSheet.h"
-#include "render/Camera.h"
-#include "render/Renderer.h"
-#include "render/Sprite.h"
-#include "support/TempFolder.h"
-#include "world/EntityManager.h"
-#include "world/PhysicsWorld.h"
-#include "world/PlayerState.h"
-#include "world/creatures/Creature.h"
 
 namespace {
 
-class HeroScene : public InTempFolder {
+class HeroScene : public GameArtScene {
   protected:
-    void SetUp() override {
-        const char* game = std::getenv("BRINE_GAME_DIR");
-        if (!game ||
-            !std::filesystem::exists(std::filesystem::path(game) / "Textures/creatures/dolphinsprite.tga")) {
-            GTEST_SKIP() << "no game art built";
-        }
-        std::filesystem::current_path(game);
-        bool focused = false;
-        ASSERT_TRUE(plat::CurrentShell().CreateMainWindow("hero", 0, 0, 800, 600, focused));
-        gSheetCache = &sheets;
-        renderer = Renderer::Create();
-        ASSERT_NE(renderer, nullptr);
-        ASSERT_TRUE(StartPhysicsEngine());
-        gEntityManager = &manager;
-        gPlayerState = &player;
-
-        // As the level load: the world, the hero on its sheet, the camera, the backdrop tint.
-        AnimationSheet* heroSheet = GetSheet("Textures/creatures/dolphinsprite.tga", 8, 8, false);
-        ASSERT_NE(heroSheet, nullptr);
-        ASSERT_TRUE(world.Init());
-        hero = manager.CreatePlayer(33.0f);
-        hero->isHero = true;
-        hero->SetTexture(heroSheet);
-        hero->GetSprite()->turned = true;
-        hero->GetSprite()->SetFrame(0, false);
-        CreateCamera(camera, 800, 600);
-        ActiveCamera = camera;
-        hero->SetCamera(camera);
-        hero->SetTurnRate(450.0f);
-        hero->SetSpeed(280.0f);
-        player.Hero = hero;
-        renderer->UpdateBackdrop(Vec3(0, 0, 0), 0.0f, 0.0f);
-        renderer->SetTintColor(0xCFFF);
-        hero->SetPositionKeepHome(Vec3(3000, 3000, 0));
-    }
-    void TearDown() override {
-        manager.DeleteAll();
-        world.Destroy();
-        StopPhysicsEngine();
-        ActiveCamera = nullptr;
-        delete camera;
-        delete renderer;
-        gPlayerState = nullptr;
-        gEntityManager = nullptr;
-        gSheetCache = nullptr;
-    }
+    void SetUp() override { SetUpScene("Textures/creatures/dolphinsprite.tga"); }
     // One frame as the frame loop runs it: a fixed step, the camera on the hero, the draw.
     void Frame(bool drawHero = true) {
         manager.Update(0.016666f);
@@ -82,14 +27,7 @@ class HeroScene : public InTempFolder {
         if (drawHero) {
             hero->DrawBody();
         }
-        renderer->RenderFrame();
-        int w = 0, h = 0;
-        ASSERT_TRUE(renderer->GetDevice()->ReadBackBuffer(picture, w, h));
-        ASSERT_EQ(w, 800);
-        ASSERT_EQ(h, 600);
-    }
-    uint32_t Pixel(int x, int y) const {
-        return picture[static_cast<size_t>(y) * 800 + static_cast<size_t>(x)];
+        Present();
     }
     void Keep(const std::string& name) {
         const char* dir = std::getenv("BRINE_SHOT_DIR");
@@ -106,16 +44,6 @@ class HeroScene : public InTempFolder {
         }
         plat::img::SavePng((std::filesystem::path(dir) / ("zoom_" + name)).string(), zoom.data(), 800, 600);
     }
-
-    plat::Drivers drivers{"sdl"};
-    SheetCache sheets;
-    Renderer* renderer = nullptr;
-    PhysicsWorld world;
-    EntityManager manager;
-    PlayerState player;
-    Creature* hero = nullptr;
-    Camera* camera = nullptr;
-    std::vector<uint32_t> picture;
 };
 
 TEST_F(HeroScene, TheHeroBanksThroughATurnOverTheBackdrop) {
