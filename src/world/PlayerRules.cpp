@@ -100,23 +100,24 @@ void PlayerState::Update(float dt) {
     int cursorY = mouse.y;
     bool leftHeld = mouse.leftHeld;
     if (Hero) {
-        Vec3 point;
+        // Without a camera there is no world point under the cursor to steer to.
         if (ActiveCamera) {
+            Vec3 point;
             ActiveCamera->ScreenToWorld(point, cursorX, cursorY);
-        }
-        // The hero sits at the screen centre: a cursor on it turns it on the spot.
-        if (368 < cursorX && cursorX < 432 && 268 < cursorY && cursorY < 332) {
-            Hero->ForceMoveTo(point);
-        } else if (!InsideScreen(cursorX, cursorY)) {
-            Hero->moveState = MoveState::Stopped;
-        } else if (MoveRequest) {
-            if (CastingFlag) {
+            // The hero sits at the screen centre: a cursor on it turns it on the spot.
+            if (368 < cursorX && cursorX < 432 && 268 < cursorY && cursorY < 332) {
                 Hero->ForceMoveTo(point);
-            } else {
-                Hero->MoveTo(point);
+            } else if (!InsideScreen(cursorX, cursorY)) {
+                Hero->moveState = MoveState::Stopped;
+            } else if (MoveRequest) {
+                if (CastingFlag) {
+                    Hero->ForceMoveTo(point);
+                } else {
+                    Hero->MoveTo(point);
+                }
+            } else if (ForceMoveRequest) {
+                Hero->ForceMoveTo(point);
             }
-        } else if (ForceMoveRequest) {
-            Hero->ForceMoveTo(point);
         }
 
         // Growth waits for this update: a resize from inside a collision would break the step.

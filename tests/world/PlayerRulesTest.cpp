@@ -292,6 +292,17 @@ TEST_F(CreatureTest, TheCursorSteersTheHeroThroughTheRequests) {
     }
 }
 
+TEST_F(CreatureTest, WithoutACameraTheCursorSteersNothing) {
+    Creature* hero = AddHero(Vec3(1000, 1000, 0));
+    ActiveCamera = nullptr;
+    services.cursorX = 600;
+    services.cursorY = 100;
+    player.MoveRequest = true;
+    player.Update(0.016666f);
+    EXPECT_EQ(hero->moveState, MoveState::Stopped) << "not sent to the world's origin";
+    EXPECT_FALSE(player.MoveRequest);
+}
+
 TEST_F(CreatureTest, HoverShowsTheCreatureAndLungesAtFood) {
     Creature* hero = AddHero(Vec3(0, 0, 0));
     Creature* bear = AddCreature(Vec3(100, 0, 0));
