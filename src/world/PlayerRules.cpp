@@ -104,19 +104,19 @@ void PlayerState::Update(float dt) {
         if (ActiveCamera) {
             Vec3 point;
             ActiveCamera->ScreenToWorld(point, cursorX, cursorY);
-            // The hero sits at the screen centre: a cursor on it turns it on the spot.
-            if (368 < cursorX && cursorX < 432 && 268 < cursorY && cursorY < 332) {
-                Hero->ForceMoveTo(point);
-            } else if (!InsideScreen(cursorX, cursorY)) {
+            // The hero sits at the screen centre: a cursor on it turns it on the spot, whatever
+            // was asked. Off the window the steering idles.
+            bool onHero = 368 < cursorX && cursorX < 432 && 268 < cursorY && cursorY < 332;
+            if (!onHero && !InsideScreen(cursorX, cursorY)) {
                 Hero->moveState = MoveState::Stopped;
-            } else if (MoveRequest) {
-                if (CastingFlag) {
-                    Hero->ForceMoveTo(point);
-                } else {
+            } else {
+                bool swim = !onHero && MoveRequest && !CastingFlag;
+                bool turn = onHero || (MoveRequest && CastingFlag) || (!MoveRequest && ForceMoveRequest);
+                if (swim) {
                     Hero->MoveTo(point);
+                } else if (turn) {
+                    Hero->ForceMoveTo(point);
                 }
-            } else if (ForceMoveRequest) {
-                Hero->ForceMoveTo(point);
             }
         }
 
