@@ -217,6 +217,21 @@ TEST_F(ZoneTest, CreatureEnteringFiresWithoutTheZoneReadingIt) {
     EXPECT_EQ(manager.Count(), count - 1);
 }
 
+TEST_F(ZoneTest, ZoneShowsTheLevelWriterWhatItWasMadeWith) {
+    TriggerZone* goal = Goal(Vec3(0, 0, 0));
+    ASSERT_NE(goal->ExitRequest(), nullptr);
+    EXPECT_EQ(goal->ExitRequest()->targetLevel, "Levels\\Level2");
+    float threshold = -1.0f;
+    EXPECT_FALSE(goal->FirstThreshold(threshold));
+    TriggerZone* eats = Hidden(LevelEndEatsCondition, 12.5f);
+    ASSERT_TRUE(eats->FirstThreshold(threshold));
+    EXPECT_FLOAT_EQ(threshold, 12.5f);
+    EXPECT_EQ(eats->ExitRequest()->text, "Grown!");
+    auto* bare = new TriggerZone(true, 1.0f);
+    manager.Add(bare);
+    EXPECT_EQ(bare->ExitRequest(), nullptr);
+}
+
 TEST_F(ZoneTest, NegativeRadiusBecomesZero) {
     TriggerZone* z = Goal(Vec3(0, 0, 0));
     z->SetRadius(-40.0f);

@@ -89,6 +89,18 @@ void TriggerZone::AddLevelEndAction(LevelExitRequest request) {
     AddAction(LevelEndAction, exitRequests.back().get());
 }
 
+const LevelExitRequest* TriggerZone::ExitRequest() const {
+    return exitRequests.empty() ? nullptr : exitRequests.front().get();
+}
+
+bool TriggerZone::FirstThreshold(float& out) const {
+    if (conditions.empty()) {
+        return false;
+    }
+    out = conditions.front()->threshold;
+    return true;
+}
+
 bool TriggerZone::OnCollide(Entity* other) {
     if (dead || !other) {
         return false;

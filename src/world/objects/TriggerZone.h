@@ -67,6 +67,11 @@ class TriggerZone : public Entity {
     // The level-end action, leading where the request says; the zone keeps the request.
     void AddLevelEndAction(LevelExitRequest request);
 
+    // What the level writer writes back: the zone's first exit request (null without one) and
+    // its first condition's threshold (false without one).
+    const LevelExitRequest* ExitRequest() const;
+    bool FirstThreshold(float& out) const;
+
     void RunActions();
     void CompleteQuest();
 
