@@ -14,6 +14,7 @@
 #include "render/Camera.h"
 #include "render/Renderer.h"
 #include "render/Sprite.h"
+#include "support/StandIns.h"
 #include "support/TempFolder.h"
 #include "world/EntityManager.h"
 #include "world/PhysicsWorld.h"
@@ -33,12 +34,10 @@ class GameArtScene : public InTempFolder {
         std::filesystem::current_path(game);
         bool focused = false;
         ASSERT_TRUE(plat::CurrentShell().CreateMainWindow("scene", 0, 0, 800, 600, focused));
-        gSheetCache = &sheets;
+        standIns.Use(sheets).Use(manager).Use(player);
         renderer = Renderer::Create();
         ASSERT_NE(renderer, nullptr);
         ASSERT_TRUE(StartPhysicsEngine());
-        gEntityManager = &manager;
-        gPlayerState = &player;
 
         AnimationSheet* heroSheet = GetSheet("Textures/creatures/dolphinsprite.tga", 8, 8, false);
         ASSERT_NE(heroSheet, nullptr);
@@ -66,9 +65,6 @@ class GameArtScene : public InTempFolder {
         ActiveCamera = nullptr;
         delete camera;
         delete renderer;
-        gPlayerState = nullptr;
-        gEntityManager = nullptr;
-        gSheetCache = nullptr;
     }
     // Presents the frame and reads it back into picture.
     void Present() {
@@ -88,6 +84,7 @@ class GameArtScene : public InTempFolder {
     PhysicsWorld world;
     EntityManager manager;
     PlayerState player;
+    StandIns standIns;
     Creature* hero = nullptr;
     Camera* camera = nullptr;
     std::vector<uint32_t> picture;

@@ -12,6 +12,7 @@
 #include "render/SpriteBatch.h"
 #include "render/TextureManager.h"
 #include "support/ProgramFixture.h"
+#include "support/StandIns.h"
 
 // Image "files" for the texture manager: name -> size. Loads of other names fail.
 struct FakeImages {
@@ -42,13 +43,13 @@ class TexturesFixture : public WithProgramObjects {
     void SetUp() override {
         RendererSettings = RendererSettingsData{};
         textures.SetLoader(images.Loader());
-        TextureManagerInstance = &textures;
+        standIns.Use(textures);
     }
-    void TearDown() override { TextureManagerInstance = nullptr; }
     plat::gfx::RecordingDevice device;
     TextureManager textures{&device, 0, 0, 0};
     SheetCache& cache = objects.sheetCache;
     FakeImages images;
+    StandIns standIns;
 };
 
 // A whole renderer on the recording system, under a fake clock.

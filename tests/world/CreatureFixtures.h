@@ -13,6 +13,7 @@
 #include "render/AnimationSheet.h"
 #include "render/Camera.h"
 #include "render/Sprite.h"
+#include "support/StandIns.h"
 #include "world/PlayerState.h"
 #include "world/WorldEffects.h"
 #include "world/creatures/Creature.h"
@@ -79,9 +80,7 @@ class CreatureTest : public PhysicsTest {
   protected:
     void SetUp() override {
         PhysicsTest::SetUp();
-        gPlayerState = &player;
-        gServices = &services;
-        gEntityManager = &manager;
+        standIns.Use(player).Use(services).Use(manager);
         InstallWorldEffects(&effects);
         sounds().clear();
         gHooks.PlaySample = [](int id) { sounds().push_back(id); };
@@ -93,9 +92,6 @@ class CreatureTest : public PhysicsTest {
         SpeechCooldowns.clear();
         gHooks = Hooks{};
         InstallWorldEffects(nullptr);
-        gEntityManager = nullptr;
-        gServices = nullptr;
-        gPlayerState = nullptr;
         ActiveCamera = nullptr;
     }
     static std::vector<int>& sounds() {
@@ -133,6 +129,7 @@ class CreatureTest : public PhysicsTest {
 
     PlayerState player;
     FakeServices services;
+    StandIns standIns;
     RecordingEffects effects;
     Camera camera;
     std::unique_ptr<AnimationSheet> heroSheet = MakeSheet(8, 8, 128.0f, 128.0f);

@@ -10,6 +10,7 @@
 #include "base/Hooks.h"
 #include "base/Services.h"
 #include "render/AnimationSheet.h"
+#include "support/StandIns.h"
 #include "world/PlayerState.h"
 #include "world/WorldMouse.h"
 #include "world/objects/TriggerZone.h"
@@ -27,9 +28,7 @@ class ObjectsTest : public PhysicsTest {
   protected:
     void SetUp() override {
         PhysicsTest::SetUp();
-        gEntityManager = &manager;
-        gPlayerState = &player;
-        gServices = &services;
+        standIns.Use(manager).Use(player).Use(services);
         gObjectCalls = &calls;
         savedHooks = gHooks;
         gHooks.PlaySample = [](int id) { gObjectCalls->sounds.push_back(id); };
@@ -40,9 +39,6 @@ class ObjectsTest : public PhysicsTest {
         PhysicsTest::TearDown();
         gHooks = savedHooks;
         gObjectCalls = nullptr;
-        gServices = nullptr;
-        gPlayerState = nullptr;
-        gEntityManager = nullptr;
     }
 
     // A grid sheet of cells w x h without a texture.
@@ -74,6 +70,7 @@ class ObjectsTest : public PhysicsTest {
 
     PlayerState player;
     FakeServices services;
+    StandIns standIns;
     ObjectCalls calls;
     Hooks savedHooks;
     std::vector<std::unique_ptr<AnimationSheet>> sheets;
