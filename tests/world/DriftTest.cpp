@@ -162,6 +162,37 @@ TEST_F(ObjectsTest, HeroPicksUpATouchedMovableOnlyWithTheCursorOnIt) {
     }
 }
 
+TEST_F(ObjectsTest, OnlyLastingMovablesAreWrittenBackToTheLevel) {
+    struct Case {
+        const char* what;
+        bool cruising;
+        bool released;
+        bool expires;
+        int typeId;
+    };
+    const Case cases[] = {
+        {"loose", false, false, true, SAVE_MOVABLE},
+        {"a drifting bubble", true, false, true, SAVE_NONE},
+        {"fading on a gate", false, true, true, SAVE_NONE},
+        {"left on a gate for good", false, true, false, SAVE_MOVABLE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* m = new Movable(20.0f);
+        manager.Add(m);
+        m->cruising = c.cruising;
+        m->expires = c.expires;
+        if (c.cruising) {
+            m->lifetime = HeatVent::kBubbleLife;
+        }
+        if (c.released) {
+            m->Release(Vec3(0, 0, 0));
+        }
+        EXPECT_EQ(m->GetTypeId(), c.typeId);
+        m->Kill();
+    }
+}
+
 TEST_F(ObjectsTest, BubbleHeadingFromTheTwoDraws) {
     struct Case {
         int a, b;

@@ -20,7 +20,9 @@ class Movable : public Entity {
     explicit Movable(float depth);
     ~Movable() override;
 
-    int GetTypeId() override { return SAVE_MOVABLE; }
+    // A drifting bubble or a key fading on a gate is gone within seconds: neither is written back
+    // to the level, where it would come back as a loose object on every visit.
+    int GetTypeId() override { return cruising || lifetime > 0.0f ? SAVE_NONE : SAVE_MOVABLE; }
     int GetCategory() override { return kCategoryMovable; }
     bool OnCollide(Entity* other) override;
     void Update(float dt) override;
