@@ -74,6 +74,22 @@ TEST(Replay, StartUpPlaysToItsGoldenHashEveryTime) {
     EXPECT_EQ(second.Hash(), first.Hash()) << "the same input played twice in one process";
 }
 
+TEST(Replay, OnTheGamesOwnDataTheSameInputPlaysTheSameRun) {
+    const char* game = std::getenv("BRINE_GAME_DIR");
+    if (!game ||
+        !std::filesystem::exists(std::filesystem::path(game) / "Textures/creatures/dolphinsprite.tga")) {
+        GTEST_SKIP() << "no game art built";
+    }
+    ReplayStream stream = LoadStartUp();
+    ReplayOptions options;
+    options.gameFolder = game;
+    ReplayResult first = RunReplay(stream, options);
+    ASSERT_TRUE(first.ran);
+    EXPECT_NE(first.Hash(), RunReplay(stream).Hash())
+        << "the textures, sheets and sounds are drawn and played";
+    EXPECT_EQ(RunReplay(stream, options).Hash(), first.Hash());
+}
+
 TEST(Replay, AChangedStepOfTheWorldChangesTheHash) {
     ReplayStream stream = LoadStartUp();
     const std::string golden = RunReplay(stream).Hash();
