@@ -25,6 +25,10 @@ struct ProgramObjects;
 //        [joy <8 axes> <4 hats> <n> <button>...]
 // Times are of the clock since the run began; the cursor is in client pixels of the window;
 // keys and buttons are the game's codes of those held.
+//
+// A new replay: write the session with a ReplayScript (or play it by hand with `brine_replay
+// record`), run it once through RunReplay with `recorded` set, Save what was recorded under
+// tests/replay/data/, and have a test compare RunReplay's Hash() with the value it printed.
 struct ReplayTurn {
     std::vector<std::pair<plat::EventType, uint64_t>> events;  // before the turn, with their times
     uint64_t micros = 0;
