@@ -18,13 +18,14 @@
 #include "render/Camera.h"
 #include "render/Renderer.h"
 #include "render/TextureManager.h"
-#include "ui/ScreenQuad.h"
+#include "ui/hud/GameGUI.h"
+#include "ui/toolkit/Menu.h"
+#include "ui/toolkit/ScreenQuad.h"
 #include "world/Entity.h"
 #include "world/EntityManager.h"
 #include "world/NavGraph.h"
 #include "world/PhysicsWorld.h"
 #include "world/PlayerState.h"
-#include "world/WorldMouse.h"
 #include "world/creatures/Creature.h"
 
 Application* gApp = nullptr;
@@ -182,6 +183,28 @@ int Application::GetCharmIcon(int charmId) const {
     return charmId >= 0 && charmId < kCharmIconCount ? CharmIconTextures[charmId] : -1;
 }
 
+const char* Application::GetTypedText() const {
+    return gInput ? gInput->keyboard.text : "";
+}
+
+void Application::SetTypedText(const char* text) {
+    if (gInput) {
+        gInput->keyboard.SetText(text);
+    }
+}
+
+void Application::SetTextEntry(bool on) {
+    if (gInput) {
+        gInput->keyboard.textMode = on ? TextModeAppend : TextModeOff;
+    }
+}
+
+void Application::ClearTypedText() {
+    if (gInput) {
+        std::memset(gInput->keyboard.text, 0, sizeof gInput->keyboard.text);
+    }
+}
+
 void Application::OnFocusGained() {
     if (timer) {
         timer->Update();
@@ -213,9 +236,8 @@ bool Application::Init() {
     SetFixedRenderStates(*renderer);
     Random::Seed();
 
-    // Not transient: it lives here and is queued again for every loading frame.
+    // Lives here and is queued again for every loading frame.
     ScreenQuad loadingScreen;
-    loadingScreen.transient = false;
     loadingScreen.left = 250.0f;
     loadingScreen.top = 150.0f;
     loadingScreen.right = 550.0f;
@@ -328,17 +350,19 @@ int Application::RunFrame() {
         CurrentCursor = rememberedCursor;
     }
 
-    // The cursor in world units for what the objects and creatures test against, refreshed
-    // where the menus will do it, ahead of the game mouse.
-    if (camera) {
-        ScreenPoint cursor = GetMousePosition();
-        RefreshWorldMouse(static_cast<float>(cursor.x), static_cast<float>(cursor.y), *camera);
+    if (!frameHoverText.empty() && gGameGUI.hoverInfoBar && gPlayerState) {
+        gGameGUI.hoverInfoBar->Show(frameHoverText.c_str(), gPlayerState->HoverHealthRatio,
+                                    gPlayerState->HoverIsFriend, gPlayerState->HoverIsElite);
     }
 
-    // No menu took the mouse: it goes to the game.
-    DispatchGameMouse();
-    if (gameMouseEnabled) {
-        mouseToGame = true;
+    // The menus have the mouse first; only what they leave goes to the game.
+    if (gMenuManager && gMenuManager->Update(delta)) {
+        mouseToGame = false;
+    } else {
+        DispatchGameMouse();
+        if (gameMouseEnabled) {
+            mouseToGame = true;
+        }
     }
     // A second pass of the rules with the whole frame time again: it acts on the requests the
     // mouse just made.
@@ -377,6 +401,9 @@ int Application::RunFrame() {
     // The hero is drawn by itself, above what the probes found.
     if (swimmer && gPlayerState->LevelRunning) {
         swimmer->DrawBody();
+    }
+    if (gMenuManager) {
+        gMenuManager->Draw();
     }
 
     return renderer ? renderer->RenderFrame() : 0;

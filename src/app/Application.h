@@ -43,6 +43,10 @@ class Application : public Services {
     int GetCharmIcon(int charmId) const override;
     bool IsMouseButtonHeld(int button) const override;
     void GetCursorPosition(int& x, int& y) const override;
+    const char* GetTypedText() const override;
+    void SetTypedText(const char* text) override;
+    void SetTextEntry(bool on) override;
+    void ClearTypedText() override;
     Entity* GetHero() const override { return hero; }
     Camera* GetCamera() const override { return camera; }
 

@@ -6,6 +6,7 @@
 #include "app/SoundManager.h"
 #include "base/Debug.h"
 #include "base/Hooks.h"
+#include "ui/hud/GameGUI.h"
 #include "world/objects/TriggerZone.h"
 
 namespace {
@@ -42,9 +43,6 @@ void ExitPanelNotBuilt(const LevelExitRequest& request) {
     DebugPrint(("Level end reached; no exit panel to lead on to \"" + request.targetLevel + "\"").c_str());
 }
 
-// Until the HUD exists there is no level counter to tell.
-void NoHudLevelCounter() {}
-
 }  // namespace
 
 void InstallHooks() {
@@ -54,5 +52,5 @@ void InstallHooks() {
     gHooks.ApplyPlayerVolumes = ApplyVolumesToSound;
     gHooks.PlaySample = PlaySoundEffect;
     gHooks.RequestLevelExit = ExitPanelNotBuilt;
-    gHooks.LevelGained = NoHudLevelCounter;
+    gHooks.LevelGained = OnHudLevelGained;
 }

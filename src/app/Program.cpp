@@ -5,6 +5,7 @@
 #include "base/Hooks.h"
 #include "base/Services.h"
 #include "platform/Files.h"
+#include "ui/hud/GameGUI.h"
 
 Log* gLog = nullptr;
 NavGraph* gNavGraph = nullptr;
@@ -17,6 +18,7 @@ ProgramObjects::ProgramObjects(const plat::Drivers& installed) : drivers(install
     gSheetCache = &sheetCache;
     gPhysicsWorld = &physics;
     gEntityManager = &entities;
+    gMenuManager = &menus;
     gNavGraph = &navGraph;
     gSound = &sound;
     gPlayerState = &playerState;
@@ -24,10 +26,12 @@ ProgramObjects::ProgramObjects(const plat::Drivers& installed) : drivers(install
 }
 
 ProgramObjects::~ProgramObjects() {
+    DeleteGameGUI();
     gHooks = Hooks{};
     gPlayerState = nullptr;
     gSound = nullptr;
     gNavGraph = nullptr;
+    gMenuManager = nullptr;
     gEntityManager = nullptr;
     gSheetCache = nullptr;
     gLog = nullptr;

@@ -5,6 +5,7 @@
 #include "app/SoundManager.h"
 #include "platform/Drivers.h"
 #include "render/AnimationSheet.h"
+#include "ui/toolkit/Menu.h"
 #include "world/EntityManager.h"
 #include "world/NavGraph.h"
 #include "world/PhysicsWorld.h"
@@ -28,6 +29,7 @@ struct ProgramObjects {
     // Rebuilt at every level load; placed before the EntityManager so it goes after it at exit.
     PhysicsWorld physics;
     EntityManager entities;
+    MenuManager menus;
     NavGraph navGraph;
     SoundManager sound;
     PlayerState playerState;

@@ -11,7 +11,7 @@
 #include "render/AnimationSheet.h"
 #include "render/Renderer.h"
 #include "render/TextureManager.h"
-#include "ui/ScreenQuad.h"
+#include "ui/toolkit/ScreenQuad.h"
 
 using namespace plat::gfx;
 

@@ -40,6 +40,13 @@ class Services {
     // the window.
     virtual void GetCursorPosition(int& x, int& y) const = 0;
 
+    // The keyboard's text entry: typed characters gather in one shared buffer while it is on.
+    virtual const char* GetTypedText() const = 0;
+    virtual void SetTypedText(const char* text) = 0;
+    virtual void SetTextEntry(bool on) = 0;
+    // Empties the whole buffer.
+    virtual void ClearTypedText() = 0;
+
     virtual Entity* GetHero() const = 0;
     virtual Camera* GetCamera() const = 0;
 };

@@ -129,6 +129,9 @@ int Renderer::RenderFrame() {
     spriteBatch->Render();
     spriteBatch->Clear();
 
+    if (onQueuesReady) {
+        onQueuesReady(*this);
+    }
     RunRenderCommands();
     DrawQueuedText();
     return device->EndScene() ? 0 : -1;

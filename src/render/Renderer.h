@@ -113,6 +113,8 @@ class Renderer {
     Sprite* floorSprite = nullptr;
     TextQueue textQueue;
     std::deque<RenderCommand*> commandQueue;
+    // Called each frame just before the queued commands and text are drawn, to look at them.
+    std::function<void(const Renderer&)> onQueuesReady;
     bool backscreenOn = false;
     int width = 800, height = 600;
     float tint[3] = {0.0f, 0.0f, 0.0f};

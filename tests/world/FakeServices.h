@@ -26,6 +26,10 @@ class FakeServices : public Services {
         x = cursorX;
         y = cursorY;
     }
+    const char* GetTypedText() const override { return ""; }
+    void SetTypedText(const char*) override {}
+    void SetTextEntry(bool) override {}
+    void ClearTypedText() override {}
     Entity* GetHero() const override { return nullptr; }
     Camera* GetCamera() const override { return nullptr; }
 

@@ -1,14 +1,30 @@
-#include "ui/ScreenQuad.h"
+#include "ui/toolkit/ScreenQuad.h"
 
 #include "render/TextureManager.h"
 
 using namespace plat::gfx;
 
 ScreenQuad::ScreenQuad() {
-    transient = true;
+    transient = false;
     for (XyzRhwVertex& v : vertices) {
         v = XyzRhwVertex{0.0f, 0.0f, 0.0f, 1.0f, 0xFFFF0000u, 0.0f, 0.0f};
     }
+}
+
+ScreenQuad* ScreenQuad::NewTransient() {
+    auto* q = new ScreenQuad();
+    q->transient = true;
+    return q;
+}
+
+void ScreenQuad::Set(float l, float t, float r, float b, int slot, uint32_t argb) {
+    left = l;
+    top = t;
+    right = r;
+    bottom = b;
+    texture = slot;
+    colour = argb;
+    UpdateVertices();
 }
 
 void ScreenQuad::UpdateVertices() {
@@ -49,8 +65,8 @@ void ScreenQuad::Draw(Device& device) {
     }
 }
 
+// The transient mark stays: a copy lives wherever this quad lives, not where the other one does.
 void ScreenQuad::Assign(const ScreenQuad& other) {
-    transient = other.transient;
     for (int i = 0; i < 4; ++i) {
         vertices[i] = other.vertices[i];
     }

@@ -6,9 +6,16 @@
 
 // A textured, coloured rectangle in screen pixels, drawn from the renderer's command queue above
 // the world and below the text.
+//
+// A quad made as a member or on the stack stays with its maker: the queue only borrows it. A
+// quad the queue should delete once drawn is made with NewTransient, so nothing but a heap quad
+// can ever be handed over.
 class ScreenQuad : public RenderCommand {
   public:
     ScreenQuad();
+    static ScreenQuad* NewTransient();
+    // The rectangle, texture and colour at once, with the vertices rebuilt.
+    void Set(float l, float t, float r, float b, int slot, uint32_t argb = 0xFFFFFFFFu);
 
     void Execute(plat::gfx::Device& device) override { Draw(device); }
     // Positions from the rectangle, the whole texture, the colour on all four corners.
