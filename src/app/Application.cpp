@@ -32,7 +32,7 @@ Application* gApp = nullptr;
 
 namespace {
 
-int32_t ReadInt32(const std::string& bytes, size_t at) {
+int32_t ReadInt32(std::string_view bytes, size_t at) {
     uint32_t v = 0;
     for (int i = 3; i >= 0; --i) {
         v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
@@ -53,6 +53,55 @@ Application::Application() {
     LoadPlayers();
 }
 
+bool DecodePlayerList(std::string_view bytes, std::vector<std::string>& names, int32_t& current) {
+    names.clear();
+    current = 0;
+    if (bytes.size() < static_cast<size_t>(kPlayerListHeader)) {
+        DebugPrint("init.ini is too short; using Player1 and leaving the file alone");
+        DebugPrint("init.ini holds no usable player; using Player1 and leaving the file alone");
+        return false;
+    }
+    int32_t fileCurrent = ReadInt32(bytes, 3);
+    current = -1;  // stays so when the current record is unusable
+    int32_t count = ReadInt32(bytes, 7);
+    size_t available = (bytes.size() - kPlayerListHeader) / kPlayerRecordSize;
+    if (count < 0 || count > kMaxPlayers || static_cast<size_t>(count) > available) {
+        DebugPrint("init.ini lists more players than it holds; reading the records it has");
+        if (count < 0) {
+            count = 0;
+        }
+        count = static_cast<int32_t>(
+            std::min<size_t>({static_cast<size_t>(count), available, static_cast<size_t>(kMaxPlayers)}));
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        const char* rec = bytes.data() + kPlayerListHeader + static_cast<size_t>(i) * kPlayerRecordSize;
+        size_t len = strnlen(rec, kPlayerRecordSize);
+        if (len == static_cast<size_t>(kPlayerRecordSize)) {
+            DebugPrint("init.ini: a player record has no end; skipped");
+            continue;
+        }
+        std::string name(rec, len);
+        std::string why;
+        if (!IsValidPlayerName(name, &why)) {
+            DebugPrint(("init.ini: player name skipped (" + why + ")").c_str());
+            continue;
+        }
+        if (i == fileCurrent) {
+            current = static_cast<int32_t>(names.size());
+        }
+        names.push_back(name);
+    }
+    if (names.empty()) {
+        DebugPrint("init.ini holds no usable player; using Player1 and leaving the file alone");
+        current = 0;
+        return false;
+    }
+    if (current < 0 || current >= static_cast<int32_t>(names.size())) {
+        current = 0;
+    }
+    return true;
+}
+
 void Application::LoadPlayers() {
     std::string bytes;
     plat::FileState state = plat::ProbeFile("init.ini");
@@ -67,54 +116,15 @@ void Application::LoadPlayers() {
         return;
     }
 
-    bool readable = state == plat::FileState::Readable && plat::ReadWholeFile("init.ini", bytes);
     std::vector<std::string> names;
     int32_t current = 0;
-    if (!readable) {
+    if (state != plat::FileState::Readable || !plat::ReadWholeFile("init.ini", bytes)) {
         DebugPrint("init.ini cannot be read; using Player1 and leaving the file alone");
-    } else if (bytes.size() < static_cast<size_t>(kPlayerListHeader)) {
-        DebugPrint("init.ini is too short; using Player1 and leaving the file alone");
     } else {
-        int32_t fileCurrent = ReadInt32(bytes, 3);
-        current = -1;  // stays so when the current record is unusable
-        int32_t count = ReadInt32(bytes, 7);
-        size_t available = (bytes.size() - kPlayerListHeader) / kPlayerRecordSize;
-        if (count < 0 || count > kMaxPlayers || static_cast<size_t>(count) > available) {
-            DebugPrint("init.ini lists more players than it holds; reading the records it has");
-            if (count < 0) {
-                count = 0;
-            }
-            count = static_cast<int32_t>(
-                std::min<size_t>({static_cast<size_t>(count), available, static_cast<size_t>(kMaxPlayers)}));
-        }
-        for (int32_t i = 0; i < count; ++i) {
-            const char* rec = bytes.data() + kPlayerListHeader + static_cast<size_t>(i) * kPlayerRecordSize;
-            size_t len = strnlen(rec, kPlayerRecordSize);
-            if (len == static_cast<size_t>(kPlayerRecordSize)) {
-                DebugPrint("init.ini: a player record has no end; skipped");
-                continue;
-            }
-            std::string name(rec, len);
-            std::string why;
-            if (!IsValidPlayerName(name, &why)) {
-                DebugPrint(("init.ini: player name skipped (" + why + ")").c_str());
-                continue;
-            }
-            if (i == fileCurrent) {
-                current = static_cast<int32_t>(names.size());
-            }
-            names.push_back(name);
-        }
+        DecodePlayerList(bytes, names, current);
     }
-
     if (names.empty()) {
-        if (readable) {
-            DebugPrint("init.ini holds no usable player; using Player1 and leaving the file alone");
-        }
         names = {"Player1"};
-        current = 0;
-    }
-    if (current < 0 || current >= static_cast<int32_t>(names.size())) {
         current = 0;
     }
     playerNames = names;
@@ -123,18 +133,21 @@ void Application::LoadPlayers() {
     playerName = playerNames[static_cast<size_t>(currentPlayer)];
 }
 
-bool Application::SavePlayers() {
+std::string EncodePlayerList(const std::vector<std::string>& names, int32_t current) {
     std::string out(3, '\0');
-    int32_t count = static_cast<int32_t>(playerNames.size());
-    int32_t current = currentPlayer >= 0 && currentPlayer < count ? currentPlayer : 0;
-    AppendInt32(out, current);
+    int32_t count = static_cast<int32_t>(names.size());
+    AppendInt32(out, current >= 0 && current < count ? current : 0);
     AppendInt32(out, count);
-    for (const std::string& name : playerNames) {
+    for (const std::string& name : names) {
         std::string rec(kPlayerRecordSize, '\0');
         std::memcpy(rec.data(), name.data(), std::min<size_t>(name.size(), kPlayerRecordSize - 1));
         out += rec;
     }
-    return plat::WriteFileAtomic("init.ini", out);
+    return out;
+}
+
+bool Application::SavePlayers() {
+    return plat::WriteFileAtomic("init.ini", EncodePlayerList(playerNames, currentPlayer));
 }
 
 Application::~Application() {

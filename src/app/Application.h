@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/Commands.h"
@@ -64,6 +66,8 @@ class Application : public Services {
     int InitInput();
     void RegisterCommands();
     bool LoadCommandBindings(const char* path);
+    // "name key" word pairs; a pair naming an unknown command is passed over.
+    void ReadCommandBindings(std::istream& in);
     void PollCommands();
     void ExecuteCommand(int32_t key);
     void EnableGameMouse(bool on) override;
@@ -113,5 +117,11 @@ constexpr float kPhysicsStepClamp = 0.058f;
 constexpr int kPlayerRecordSize = 256;
 constexpr int kPlayerListHeader = 11;
 constexpr int kMaxPlayers = 1000;
+
+// The player list file's bytes into its usable names and the index of the current one among
+// them (0 when that record was unusable). False, with no names, when none is usable.
+bool DecodePlayerList(std::string_view bytes, std::vector<std::string>& names, int32_t& current);
+// The file's bytes for that list; a current index out of range is stored as 0.
+std::string EncodePlayerList(const std::vector<std::string>& names, int32_t current);
 
 extern Application* gApp;

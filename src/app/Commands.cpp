@@ -114,6 +114,11 @@ bool Application::LoadCommandBindings(const char* path) {
     if (!plat::OpenRead(in, path)) {
         return false;
     }
+    ReadCommandBindings(in);
+    return true;
+}
+
+void Application::ReadCommandBindings(std::istream& in) {
     std::string name, keyName;
     while (ReadWord(in, name)) {
         bool more = ReadWord(in, keyName);
@@ -124,7 +129,6 @@ bool Application::LoadCommandBindings(const char* path) {
             break;
         }
     }
-    return true;
 }
 
 void Application::PollCommands() {

@@ -168,10 +168,20 @@ bool PngChunksFit(std::string_view b) {
 
 bool Decode(std::string_view gamePath, Image& out) {
     std::string bytes;
-    if (!ReadWholeFile(gamePath, bytes) || bytes.size() > static_cast<size_t>(INT32_MAX)) {
+    if (!ReadWholeFile(gamePath, bytes)) {
         return false;
     }
-    std::string ext = Extension(gamePath);
+    return DecodeBytes(bytes, Extension(gamePath), out);
+}
+
+bool DecodeBytes(const std::string& bytes, std::string_view extension, Image& out) {
+    if (bytes.size() > static_cast<size_t>(INT32_MAX)) {
+        return false;
+    }
+    std::string ext(extension);
+    for (char& c : ext) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
     Kind kind = KindOf(bytes, ext);
     uint32_t w = 0, h = 0;
     if (kind == Kind::Unknown || !ProbeSize(bytes, kind, w, h) || w == 0 || h == 0 || w > kMaxImageSide ||

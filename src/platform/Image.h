@@ -29,6 +29,8 @@ bool PngChunksFit(std::string_view bytes);
 
 // False for a missing, unreadable, oversized or undecodable file. BMP alpha is always 0xFF.
 bool Decode(std::string_view gamePath, Image& out);
+// The same for a file's bytes; the extension (without the dot, any case) tells TGA apart.
+bool DecodeBytes(const std::string& bytes, std::string_view extension, Image& out);
 
 // Textures are padded to the next power of two on each side, the image at the top-left and the
 // rest transparent black, as the game's texture coordinates expect; on by default.

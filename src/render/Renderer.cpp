@@ -85,6 +85,11 @@ bool Renderer::LoadSettings() {
     if (!plat::ReadTextFile("Renderer.ini", text)) {
         return false;
     }
+    ApplySettingsText(text);
+    return true;
+}
+
+void Renderer::ApplySettingsText(std::string_view text) {
     size_t i = 0;
     const size_t n = text.size();
     auto blank = [](char c) {
@@ -101,19 +106,18 @@ bool Renderer::LoadSettings() {
         while (i < n && !blank(text[i])) {
             ++i;
         }
-        std::string key = text.substr(start, std::min<size_t>(i - start, 255));
+        std::string key(text.substr(start, std::min<size_t>(i - start, 255)));
         size_t lineEnd = text.find('\n', i);
-        if (lineEnd == std::string::npos) {
+        if (lineEnd == std::string_view::npos) {
             lineEnd = n;
         }
-        std::string value = text.substr(i, std::min<size_t>(lineEnd - i, 2047));
+        std::string value(text.substr(i, std::min<size_t>(lineEnd - i, 2047)));
         i = lineEnd < n ? lineEnd + 1 : n;
         if (key.find("//") != std::string::npos) {
             continue;
         }
         ApplySetting(key, value);
     }
-    return true;
 }
 
 void Renderer::ApplySetting(const std::string& key, const std::string& value) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/VecMath.h"
@@ -64,6 +65,8 @@ class Renderer {
 
     bool CreateDevice();
     static bool LoadSettings();
+    // One "key value" per line; a key holding "//" marks a comment.
+    static void ApplySettingsText(std::string_view text);
     static void ApplySetting(const std::string& key, const std::string& value);
     bool RecreateDevice();
 
