@@ -10,101 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "support/CaveMap.h"
 #include "world/NavGraph.h"
 
 namespace {
 
-struct CaveMap {
-    int size = 0;
-    std::vector<uint8_t> open;  // size * size, row-major by y
-    std::vector<std::pair<int, int>> openCells;
-
-    bool IsOpen(int x, int y) const {
-        return x >= 0 && y >= 0 && x < size && y < size && open[static_cast<size_t>(y * size + x)];
-    }
-};
-
-struct Lcg {
-    uint32_t state;
-    int Next(int lo, int hi) {
-        state = state * 1664525u + 1013904223u;
-        return lo + static_cast<int>((state >> 8) % static_cast<uint32_t>(hi - lo + 1));
-    }
-};
-
-// Rooms joined in a chain by bent corridors one or two cells wide, so every open cell is reachable.
-CaveMap MakeCave(int size, uint32_t seed) {
-    CaveMap map;
-    map.size = size;
-    map.open.assign(static_cast<size_t>(size * size), 0);
-    Lcg rng{seed};
-    auto carve = [&map](int x, int y) {
-        if (x >= 0 && y >= 0 && x < map.size && y < map.size) {
-            map.open[static_cast<size_t>(y * map.size + x)] = 1;
-        }
-    };
-    const int rooms = size * size / 400;
-    int px = -1, py = -1;
-    for (int r = 0; r < rooms; ++r) {
-        const int w = rng.Next(3, 12), h = rng.Next(3, 12);
-        const int x0 = rng.Next(1, size - w - 2), y0 = rng.Next(1, size - h - 2);
-        for (int y = y0; y < y0 + h; ++y) {
-            for (int x = x0; x < x0 + w; ++x) {
-                carve(x, y);
-            }
-        }
-        const int cx = x0 + w / 2, cy = y0 + h / 2;
-        if (px >= 0) {
-            const int width = rng.Next(1, 2);
-            for (int x = std::min(px, cx); x <= std::max(px, cx); ++x) {
-                for (int k = 0; k < width; ++k) {
-                    carve(x, py + k);
-                }
-            }
-            for (int y = std::min(py, cy); y <= std::max(py, cy); ++y) {
-                for (int k = 0; k < width; ++k) {
-                    carve(cx + k, y);
-                }
-            }
-        }
-        px = cx;
-        py = cy;
-    }
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            if (map.IsOpen(x, y)) {
-                map.openCells.push_back({x, y});
-            }
-        }
-    }
-    return map;
-}
-
-struct Query {
-    GridCell from, to;
-};
-
-std::vector<Query> MakeQueries(const CaveMap& map, int count, uint32_t seed) {
-    Lcg rng{seed};
-    std::vector<Query> out;
-    const int n = static_cast<int>(map.openCells.size());
-    for (int i = 0; i < count; ++i) {
-        auto a = map.openCells[static_cast<size_t>(rng.Next(0, n - 1))];
-        auto b = map.openCells[static_cast<size_t>(rng.Next(0, n - 1))];
-        out.push_back({GridCell(a.first, a.second), GridCell(b.first, b.second)});
-    }
-    return out;
-}
-
-void LoadGraph(NavGraph& graph, const CaveMap& map) {
-    for (auto [x, y] : map.openCells) {
-        graph.AddCell(x, y);
-    }
-}
-
-Vec3 Centre(const GridCell& c) {
-    return Vec3(c.x * 128.0f + 64.0f, c.y * 128.0f + 64.0f, 0.0f);
-}
+using cave::CaveMap;
+using cave::Query;
 
 // Plain A*: flat g and closed arrays, a binary heap of (f, cell) with stale entries skipped.
 struct ReferenceAStar {
@@ -162,15 +74,13 @@ int FoundCost(const NavGraph& graph, const PathSearch& search) {
     return cost;
 }
 
-constexpr int kQueries = 300;
-
 // Each query goes through the service alone: request, then one tick a frame until the answer.
 void BM_PathServiceFramesToAnswer(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0));
-    const CaveMap map = MakeCave(size, 7u + static_cast<uint32_t>(size));
-    const std::vector<Query> queries = MakeQueries(map, kQueries, 99u);
+    const CaveMap map = cave::BenchMap(size);
+    const std::vector<Query> queries = cave::BenchQueries(map);
     NavGraph graph;
-    LoadGraph(graph, map);
+    cave::LoadGraph(graph, map);
     std::vector<int> frames;
     double tickMsTotal = 0, tickMsWorst = 0;
     long ticks = 0;
@@ -180,7 +90,7 @@ void BM_PathServiceFramesToAnswer(benchmark::State& state) {
         for (const Query& q : queries) {
             int result = -1;
             std::vector<Vec3> points;
-            graph.Paths().RequestPath(Centre(q.from), Centre(q.to), &points, 9, &result);
+            graph.Paths().RequestPath(cave::Centre(q.from), cave::Centre(q.to), &points, 9, &result);
             int f = 0;
             while (result == -1) {
                 auto t0 = Clock::now();
@@ -207,10 +117,10 @@ BENCHMARK(BM_PathServiceFramesToAnswer)->Arg(128)->Arg(256)->Iterations(1)->Unit
 // The game's search and the reference on the same queries, each run to the end without slicing.
 void BM_SearchExpansionsPerMs(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0));
-    const CaveMap map = MakeCave(size, 7u + static_cast<uint32_t>(size));
-    const std::vector<Query> queries = MakeQueries(map, kQueries, 99u);
+    const CaveMap map = cave::BenchMap(size);
+    const std::vector<Query> queries = cave::BenchQueries(map);
     NavGraph graph;
-    LoadGraph(graph, map);
+    cave::LoadGraph(graph, map);
     PathSearch search(graph);
     ReferenceAStar reference(map);
     double oursMs = 0, refMs = 0;
