@@ -1,5 +1,7 @@
 #include "world/NavGraph.h"
 
+#include <algorithm>
+
 const NeighbourOffset NeighbourOffsets[8] = {
     {-1, -1, 3}, {-1, 0, 2}, {-1, 1, 3}, {1, -1, 3}, {1, 0, 2}, {1, 1, 3}, {0, -1, 2}, {0, 1, 2},
 };
@@ -55,7 +57,10 @@ void NavGraph::AddCell(int cx, int cy) {
     if (key == kNoCellKey) {
         return;
     }
-    cells.try_emplace(key);
+    if (cells.try_emplace(key).second) {
+        indices.emplace(key, static_cast<int32_t>(links.size()));
+        links.emplace_back();
+    }
     for (const NeighbourOffset& offset : NeighbourOffsets) {
         AddEdge(CellKey(cx + offset.dx, cy + offset.dy), key, offset.cost);
     }
@@ -72,6 +77,26 @@ void NavGraph::AddEdge(int32_t neighbourKey, int32_t key, int cost) {
     }
     neighbour->second[key] = cost;
     cell->second[neighbourKey] = cost;
+    const int32_t neighbourIndex = indices.at(neighbourKey), cellIndex = indices.at(key);
+    Link(neighbourIndex, key, cellIndex, cost);
+    Link(cellIndex, neighbourKey, neighbourIndex, cost);
+}
+
+// Sets the link's cost, adding it in key order when it is new, as the neighbour map does.
+void NavGraph::Link(int32_t from, int32_t toKey, int32_t toIndex, int cost) {
+    std::vector<NavLink>& list = links[static_cast<size_t>(from)];
+    auto at = std::lower_bound(list.begin(), list.end(), toKey,
+                               [](const NavLink& l, int32_t k) { return l.key < k; });
+    if (at != list.end() && at->key == toKey) {
+        at->cost = cost;
+    } else {
+        list.insert(at, NavLink{toKey, toIndex, cost});
+    }
+}
+
+int32_t NavGraph::IndexOf(int32_t key) const {
+    auto it = indices.find(key);
+    return it == indices.end() ? -1 : it->second;
 }
 
 bool NavGraph::IsWalkable(int x, int y) const {
@@ -82,6 +107,8 @@ bool NavGraph::IsWalkable(int x, int y) const {
 
 void NavGraph::Clear() {
     cells.clear();
+    indices.clear();
+    links.clear();
     pathService.Reset();
 }
 

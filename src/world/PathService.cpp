@@ -9,11 +9,22 @@
 
 namespace {
 
+// The heap works on SearchNode pointers (the shared functions below) and on the search's own
+// entries that carry f beside the node, so that ordering them reads no node.
+int FOf(const SearchNode* n) {
+    return n->f;
+}
+int FOf(const OpenEntry& e) {
+    return e.f;
+}
+
 // Moves node up from hole while its parent has a greater f, never above top; an equal f stops it.
-void ClimbFrom(std::vector<SearchNode*>& heap, size_t hole, size_t top, SearchNode* node) {
+template <class Entry>
+void ClimbFrom(std::vector<Entry>& heap, size_t hole, size_t top, Entry node) {
+    const int f = FOf(node);
     while (hole > top) {
         const size_t parent = (hole - 1) / 2;
-        if (heap[parent]->f <= node->f) {
+        if (FOf(heap[parent]) <= f) {
             break;
         }
         heap[hole] = heap[parent];
@@ -22,26 +33,57 @@ void ClimbFrom(std::vector<SearchNode*>& heap, size_t hole, size_t top, SearchNo
     heap[hole] = node;
 }
 
-// Lets the hole at `hole` sink to the bottom of the first len entries, each time into the child
-// with the smaller f (the right one on a tie, a lone left child at the bottom too), then places
-// node there and lets it climb back, no higher than where the hole started.
-void SinkHole(std::vector<SearchNode*>& heap, size_t hole, size_t len, SearchNode* node) {
-    const size_t top = hole;
-    size_t child = hole;
-    while (len >= 2 && child < (len - 1) / 2) {
-        child = 2 * (child + 1);
-        if (heap[child]->f > heap[child - 1]->f) {
+// Places node at hole or below it in the first len entries, whose subtrees under hole are heaps
+// already: the hole moves down into the child with the smaller f (the right one on a tie, a lone
+// left child too) for as long as that child's f is no greater than node's. This is exactly where
+// the classic algorithms put it (the hole sunk to the bottom, then node climbing back until an
+// equal or smaller f stops it) without the walk down and up again.
+template <class Entry>
+void SinkHole(std::vector<Entry>& heap, size_t hole, size_t len, Entry node) {
+    const int f = FOf(node);
+    for (;;) {
+        size_t child = 2 * hole + 2;
+        if (child > len) {
+            break;
+        }
+        if (child == len || FOf(heap[child]) > FOf(heap[child - 1])) {
             --child;
+        }
+        if (FOf(heap[child]) > f) {
+            break;
         }
         heap[hole] = heap[child];
         hole = child;
     }
-    if (len >= 2 && (len & 1) == 0 && child == (len - 2) / 2) {
-        child = 2 * (child + 1);
-        heap[hole] = heap[child - 1];
-        hole = child - 1;
+    heap[hole] = node;
+}
+
+template <class Entry>
+void Push(std::vector<Entry>& heap, Entry node) {
+    heap.push_back(node);
+    ClimbFrom(heap, heap.size() - 1, 0, node);
+}
+
+template <class Entry>
+Entry Pop(std::vector<Entry>& heap) {
+    Entry root = heap.front();
+    Entry last = heap.back();
+    heap.pop_back();
+    if (!heap.empty()) {
+        SinkHole(heap, 0, heap.size(), last);
     }
-    ClimbFrom(heap, hole, top, node);
+    return root;
+}
+
+template <class Entry>
+void Make(std::vector<Entry>& heap) {
+    const size_t len = heap.size();
+    if (len < 2) {
+        return;
+    }
+    for (size_t parent = (len - 2) / 2 + 1; parent-- > 0;) {
+        SinkHole(heap, parent, len, heap[parent]);
+    }
 }
 
 // Keeps world points far outside any map from overflowing on their way to a cell.
@@ -60,28 +102,15 @@ GridCell CellOfPoint(const Vec3& point) {
 }  // namespace
 
 void HeapPush(std::vector<SearchNode*>& heap, SearchNode* node) {
-    heap.push_back(node);
-    ClimbFrom(heap, heap.size() - 1, 0, node);
+    Push(heap, node);
 }
 
 SearchNode* HeapPop(std::vector<SearchNode*>& heap) {
-    SearchNode* root = heap.front();
-    SearchNode* last = heap.back();
-    heap.pop_back();
-    if (!heap.empty()) {
-        SinkHole(heap, 0, heap.size(), last);
-    }
-    return root;
+    return Pop(heap);
 }
 
 void HeapMake(std::vector<SearchNode*>& heap) {
-    const size_t len = heap.size();
-    if (len < 2) {
-        return;
-    }
-    for (size_t parent = (len - 2) / 2 + 1; parent-- > 0;) {
-        SinkHole(heap, parent, len, heap[parent]);
-    }
+    Make(heap);
 }
 
 int PathHeuristic(const GridCell& a, const GridCell& b) {
@@ -111,18 +140,35 @@ SearchNode* PathSearch::NewNode(const GridCell& cell) {
     return node;
 }
 
+SearchNode* PathSearch::NodeOn(int32_t cellIndex) const {
+    if (cellIndex < 0 || cellStamp[static_cast<size_t>(cellIndex)] != stamp) {
+        return nullptr;
+    }
+    SearchNode* node = nodeOnCell[static_cast<size_t>(cellIndex)];
+    return node->list == SearchNode::kInNoList ? nullptr : node;
+}
+
 void PathSearch::Start(const GridCell& from, const GridCell& to) {
-    open.clear();
-    closed.clear();
-    successors.clear();
+    FreeAllNodes();
     arena.Recycle();
+    const size_t cells = graph.CellCount();
+    if (nodeOnCell.size() < cells) {
+        nodeOnCell.resize(cells, nullptr);
+        cellStamp.resize(cells, 0);
+    }
     start = NewNode(from);
+    start->cellIndex = graph.IndexOf(from.key);
     goal = NewNode(to);
     state = kSearching;
     start->g = 0;
     start->h = PathHeuristic(start->cell, goal->cell);
     start->f = start->h;
-    HeapPush(open, start);
+    Push(open, OpenEntry{start->f, start});
+    start->list = SearchNode::kInOpen;
+    if (start->cellIndex >= 0) {
+        nodeOnCell[static_cast<size_t>(start->cellIndex)] = start;
+        cellStamp[static_cast<size_t>(start->cellIndex)] = stamp;
+    }
     steps = 0;
 }
 
@@ -136,7 +182,8 @@ int PathSearch::Step() {
         return state;
     }
     ++steps;
-    SearchNode* n = HeapPop(open);
+    SearchNode* n = Pop(open).node;
+    n->list = SearchNode::kInNoList;
 
     if (n->cell.key == goal->cell.key) {
         // The goal node takes n's place in the path.
@@ -151,47 +198,58 @@ int PathSearch::Step() {
         return state;
     }
 
-    successors.clear();
-    if (!n->cell.CollectNeighbours(graph, *this, n->parent ? &n->parent->cell : nullptr)) {
-        // A dead end is closed like any other cell; only an empty open list ends the search.
-        closed.push_back(n);
-        return state;
-    }
-
-    for (SearchNode* s : successors) {
-        const int g = n->g + n->cell.EdgeCostTo(graph, s->cell);
-        auto sameCell = [s](const SearchNode* other) { return other->cell.key == s->cell.key; };
-        auto inOpen = std::find_if(open.begin(), open.end(), sameCell);
-        if (inOpen != open.end() && (*inOpen)->g <= g) {
-            continue;
-        }
-        auto inClosed = std::find_if(closed.begin(), closed.end(), sameCell);
-        if (inClosed != closed.end() && (*inClosed)->g <= g) {
-            continue;
-        }
-        s->parent = n;
-        s->g = g;
-        s->h = PathHeuristic(s->cell, goal->cell);
-        s->f = g + s->h;
-        if (inClosed != closed.end()) {
-            closed.erase(inClosed);
-        }
-        if (inOpen != open.end()) {
-            open.erase(inOpen);
-            if (open.size() >= 2) {
-                HeapMake(open);
+    // The neighbours but the parent's cell, in ascending key order. A neighbour that does not
+    // beat the node already on its cell never gets one of its own.
+    const int32_t parentKey = n->parent ? n->parent->cell.key : kNoCellKey;
+    if (n->cellIndex >= 0) {
+        for (const NavLink& link : graph.Links(n->cellIndex)) {
+            if (link.key == parentKey) {
+                continue;
             }
+            const int g = n->g + link.cost;
+            SearchNode* other = NodeOn(link.index);
+            if (other && other->g <= g) {
+                continue;
+            }
+            SearchNode* s = NewNode(GridCell::FromKey(link.key));
+            s->cellIndex = link.index;
+            s->parent = n;
+            s->g = g;
+            s->h = PathHeuristic(s->cell, goal->cell);
+            s->f = g + s->h;
+            if (other && other->list == SearchNode::kInClosed) {
+                --closedCount;
+            } else if (other) {
+                // Out of the heap keeping the others' order, then the heap made anew: the
+                // rebuild moves equal-f nodes about, and with them which of them comes out first.
+                open.erase(std::find_if(open.begin(), open.end(),
+                                        [other](const OpenEntry& e) { return e.node == other; }));
+                Make(open);
+            }
+            if (other) {
+                other->list = SearchNode::kInNoList;
+            }
+            Push(open, OpenEntry{s->f, s});
+            s->list = SearchNode::kInOpen;
+            nodeOnCell[static_cast<size_t>(link.index)] = s;
+            cellStamp[static_cast<size_t>(link.index)] = stamp;
         }
-        HeapPush(open, s);
     }
-    closed.push_back(n);
+    // A dead end is closed like any other cell; only an empty open list ends the search.
+    n->list = SearchNode::kInClosed;
+    ++closedCount;
     return state;
 }
 
 void PathSearch::FreeAllNodes() {
     open.clear();
-    closed.clear();
+    closedCount = 0;
     successors.clear();
+    // A new stamp forgets every cell's node at once; on wrapping round, the old stamps go too.
+    if (++stamp == 0) {
+        std::fill(cellStamp.begin(), cellStamp.end(), 0u);
+        stamp = 1;
+    }
 }
 
 void PathSearch::FreeUnusedNodes() {
@@ -210,6 +268,8 @@ void PathSearch::Abandon() {
     state = 0;
     steps = 0;
     arena.Release();
+    nodeOnCell = {};
+    cellStamp = {};
 }
 
 PathService::PathService(const NavGraph& graph) : graph(graph) {

@@ -12,12 +12,22 @@
 class NavGraph;
 
 struct SearchNode {
+    enum : uint8_t { kInNoList = 0, kInOpen = 1, kInClosed = 2 };
+
     SearchNode* parent = nullptr;
     SearchNode* child = nullptr;  // set only along a found path
     int g = 0;
     int h = 0;
     int f = 0;
     GridCell cell;
+    int32_t cellIndex = -1;  // the cell's place in the graph, -1 when it is not there
+    uint8_t list = kInNoList;
+};
+
+// An open list entry: the node and its f, kept beside it for the heap's comparisons.
+struct OpenEntry {
+    int f;
+    SearchNode* node;
 };
 
 // The open list's binary heap, smallest f at the front. The tie rules are fixed here so the order
@@ -67,15 +77,23 @@ class PathSearch {
     int State() const { return state; }
     int Steps() const { return steps; }
     const SearchNode* StartNode() const { return start; }
+    // What CollectNeighbours appended; a step reads the graph's links directly.
     const std::vector<SearchNode*>& Successors() const { return successors; }
     size_t OpenCount() const { return open.size(); }
-    size_t ClosedCount() const { return closed.size(); }
+    size_t ClosedCount() const { return closedCount; }
 
   private:
+    // The node of this search on the cell, in the open or the closed list; null when none.
+    SearchNode* NodeOn(int32_t cellIndex) const;
+
     const NavGraph& graph;
-    std::vector<SearchNode*> open;
-    std::vector<SearchNode*> closed;
+    std::vector<OpenEntry> open;
+    size_t closedCount = 0;
     std::vector<SearchNode*> successors;
+    // Per graph cell: the search's node there, valid while its stamp is this search's.
+    std::vector<SearchNode*> nodeOnCell;
+    std::vector<uint32_t> cellStamp;
+    uint32_t stamp = 0;
     int state = 0;
     int steps = 0;
     SearchNode* start = nullptr;

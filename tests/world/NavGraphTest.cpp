@@ -160,3 +160,49 @@ TEST(NavGraphTest, SuccessorsComeInKeyOrderWithoutTheParent) {
 }
 
 }  // namespace
+
+namespace {
+
+// The search reads the numbered links, the rest of the game the neighbour maps: both must say the
+// same, whatever order the cells and edges came in, also after a clear.
+TEST(NavGraphTest, NumberedLinksMatchTheNeighbourMaps) {
+    NavGraph graph;
+    std::vector<std::pair<int, int>> cells;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        graph.Clear();
+        cells.clear();
+        unsigned seed = 77u + static_cast<unsigned>(round);
+        for (int i = 0; i < 300; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            const int x = static_cast<int>((seed >> 16) % 24), y = static_cast<int>((seed >> 8) % 24);
+            graph.AddCell(x, y);
+            cells.push_back({x, y});
+        }
+        // A long link the grid never makes, and a changed cost on the way back of a known one.
+        graph.AddEdge(CellKey(cells[0].first, cells[0].second), CellKey(cells[1].first, cells[1].second), 7);
+        std::vector<int32_t> seen;
+        for (const auto& [key, neighbours] : Snapshot(graph, cells)) {
+            const int32_t index = graph.IndexOf(key);
+            ASSERT_GE(index, 0);
+            ASSERT_LT(static_cast<size_t>(index), graph.CellCount());
+            seen.push_back(index);
+            std::map<int32_t, int> fromLinks;
+            std::vector<int32_t> order;
+            for (const NavLink& link : graph.Links(index)) {
+                EXPECT_EQ(graph.IndexOf(link.key), link.index);
+                fromLinks[link.key] = link.cost;
+                order.push_back(link.key);
+            }
+            EXPECT_EQ(fromLinks, neighbours);
+            EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+            EXPECT_EQ(order.size(), neighbours.size());
+        }
+        std::sort(seen.begin(), seen.end());
+        EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+        EXPECT_EQ(seen.size(), graph.CellCount());
+        EXPECT_EQ(graph.IndexOf(CellKey(30, 30)), -1);
+    }
+}
+
+}  // namespace
