@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/Application.h"
-#include "app/PlayerNames.h"
+#include "base/PlayerNames.h"
 #include "common/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
