@@ -188,6 +188,12 @@ bool DecodeBytes(const std::string& bytes, std::string_view extension, Image& ou
         h > kMaxImageSide) {
         return false;
     }
+    // No file of these formats packs more pixels per byte than a one-bit PNG under deflate's best
+    // ratio: a claim beyond that is damage, and decoding it would allocate the whole claimed
+    // picture for nothing.
+    if (static_cast<uint64_t>(w) * h > static_cast<uint64_t>(bytes.size()) * kMaxPixelsPerFileByte) {
+        return false;
+    }
     if (kind == Kind::Png && !PngChunksFit(bytes)) {
         return false;
     }

@@ -12,6 +12,9 @@ namespace plat::img {
 
 // Larger images are refused before they are decoded.
 constexpr uint32_t kMaxImageSide = 8192;
+// So are images claiming more pixels than their file could hold: 8 one-bit pixels a byte, at the
+// deflate limit of 1032 to 1.
+constexpr uint64_t kMaxPixelsPerFileByte = 8 * 1032;
 
 struct ImageInfo {
     uint32_t width = 0, height = 0;  // the file's size, which may be smaller than the texture's

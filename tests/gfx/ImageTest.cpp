@@ -149,12 +149,14 @@ TEST_F(ImageLoading, BadFilesFailWithoutDecoding) {
     // A chunk claiming two gigabytes after the header.
     folder.Write("longchunk.png", good.substr(0, 33) + be(0x7FFFFFF0u) + "zzZz" + good.substr(33));
     folder.Write("empty.tga", "");
+    // 18 bytes claiming 7681 x 8192 run-length pixels: the decoder would make the whole picture.
+    folder.Write("tinyhuge.tga", std::string("\0 \n<sxg\0\0\0\0\1\1\x1e\0  \b", 18));
     folder.Write("notes.txt", "hello");
     folder.Write("huge.bmp",
                  "BM" + std::string(16, '\0') + Le32(100) + Le32(0xFFFFFFFFu) + std::string(40, '\0'));
     img::Image image;
-    for (const char* name :
-         {"huge.png", "garbage.png", "longchunk.png", "empty.tga", "notes.txt", "missing.png", "huge.bmp"}) {
+    for (const char* name : {"huge.png", "garbage.png", "longchunk.png", "empty.tga", "tinyhuge.tga",
+                             "notes.txt", "missing.png", "huge.bmp"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(img::Decode(name, image));
         EXPECT_EQ(img::LoadTexture(device, name, gfx::Format::DXT3, gfx::Pool::Managed, 0, nullptr), nullptr);
