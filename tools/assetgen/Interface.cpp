@@ -327,23 +327,24 @@ void AddInterfaceJobs(JobList& jobs) {
         Save(out, "Textures/GUI/loading.png", cv);
     });
     jobs.push_back([](Output& out) {
-        // Energy orb: the frame behind, the fill revealed from the bottom up to 72 px.
+        // Energy orb: the frame behind, the fill revealed from the bottom up to 72 px. It sits in
+        // the left of its square so the inventory and character buttons beside it stay in view.
         Canvas cv(128, 128);
         cairo_t* cr = cv.cr;
-        Ellipse(cr, 64, 90, 40, 40);
+        Ellipse(cr, 40, 88, 38, 38);
         Shaded(cr, pal::Gold, 2, 0.45, 0.35);
-        Ellipse(cr, 64, 90, 34, 34);
+        Ellipse(cr, 40, 88, 32, 32);
         Flat(cr, Rgb(0x0a1420, 0.9));
-        Ellipse(cr, 64, 90, 34, 34);
+        Ellipse(cr, 40, 88, 32, 32);
         Outline(cr, Rgb(0x000000, 0.5), 2);
         Save(out, "Textures/GUI/energy_back.png", cv);
     });
     jobs.push_back([](Output& out) {
         Canvas cv(128, 128);
         cairo_t* cr = cv.cr;
-        Orb(cr, 64, 90, 32, Rgb(0xe0405a));
-        Dolphin(cr, 64, 92, 0.6, Rgb(0xf6a0b0, 0.55));
-        Highlight(cr, 52, 74, 12, 8, 0.55);
+        Orb(cr, 40, 88, 30, Rgb(0xe0405a));
+        Dolphin(cr, 40, 90, 0.56, Rgb(0xf6a0b0, 0.55));
+        Highlight(cr, 29, 73, 11, 7, 0.55);
         Save(out, "Textures/GUI/energy1.png", cv);
     });
     jobs.push_back([](Output& out) {
