@@ -38,7 +38,7 @@ struct Scene {
 
     Scene() {
         bool focused = false;
-        if (!plat::CurrentShell().CreateMainWindow("bench", 0, 0, 800, 600, focused)) {
+        if (!plat::CurrentShell().CreateMainWindow("bench", 0, 0, 800, 600, false, focused)) {
             return;
         }
         renderer = Renderer::Create();

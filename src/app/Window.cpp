@@ -71,7 +71,7 @@ int GameMain(Application& app, plat::Shell& shell) {
     int left = (desktop.right - 800) >> 1;
     int top = (desktop.bottom - 600) >> 1;
     bool focused = false;
-    if (!shell.CreateMainWindow("Brinehollow", left, top, 800, 600, focused)) {
+    if (!shell.CreateMainWindow("Brinehollow", left, top, 800, 600, true, focused)) {
         return 0;
     }
     if (focused) {

@@ -238,6 +238,9 @@ class Device {
 
     // Reads the back buffer as it is now: rows top-down, 0xAARRGGBB with alpha 0xFF.
     virtual bool ReadBackBuffer(std::vector<uint32_t>& argb, int& w, int& h) = 0;
+    // Reads the back buffer as presenting it would show it: stretched over the window's whole
+    // client area, at that area's size. False where there is no window.
+    virtual bool ReadWindow(std::vector<uint32_t>&, int&, int&) { return false; }
 
     const Caps& GetCaps() const { return caps; }
 

@@ -244,6 +244,10 @@ class GlDevice : public Device {
         if (sampler) {
             glDeleteSamplers(1, &sampler);
         }
+        if (frame) {
+            glDeleteFramebuffers(1, &frame);
+            glDeleteRenderbuffers(2, frameStores);
+        }
         life->alive = false;
         SDL_GL_DeleteContext(context);
     }
@@ -271,8 +275,25 @@ class GlDevice : public Device {
         glBindSampler(0, sampler);
         glActiveTexture(GL_TEXTURE0);
 
-        glViewport(0, 0, static_cast<GLsizei>(params.backBufferWidth),
-                   static_cast<GLsizei>(params.backBufferHeight));
+        // The picture is drawn at the back buffer's size whatever the window's, and stretched
+        // over the client area when presented, so a maximised window shows the whole of it.
+        GLsizei bw = static_cast<GLsizei>(params.backBufferWidth);
+        GLsizei bh = static_cast<GLsizei>(params.backBufferHeight);
+        glGenFramebuffers(1, &frame);
+        glGenRenderbuffers(2, frameStores);
+        glBindRenderbuffer(GL_RENDERBUFFER, frameStores[0]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, bw, bh);
+        glBindRenderbuffer(GL_RENDERBUFFER, frameStores[1]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, bw, bh);
+        glBindFramebuffer(GL_FRAMEBUFFER, frame);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frameStores[0]);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  frameStores[1]);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            error = "the driver cannot draw into an off-screen back buffer";
+            return false;
+        }
+        glViewport(0, 0, bw, bh);
         glDepthRange(0.0, 1.0);
         glDisable(GL_STENCIL_TEST);
         glDisable(GL_SCISSOR_TEST);
@@ -337,7 +358,12 @@ class GlDevice : public Device {
     bool BeginScene() override { return true; }
     bool EndScene() override { return true; }
 
-    void Present() override { SDL_GL_SwapWindow(window); }
+    void Present() override {
+        int w = 0, h = 0;
+        StretchToWindow(w, h);
+        SDL_GL_SwapWindow(window);
+        glBindFramebuffer(GL_FRAMEBUFFER, frame);
+    }
 
     bool GetRasterStatus(RasterStatus&) override { return false; }
 
@@ -361,9 +387,42 @@ class GlDevice : public Device {
     bool ReadBackBuffer(std::vector<uint32_t>& argb, int& w, int& h) override {
         w = static_cast<int>(params.backBufferWidth);
         h = static_cast<int>(params.backBufferHeight);
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        return ReadPixels(argb, w, h);
+    }
+
+    bool ReadWindow(std::vector<uint32_t>& argb, int& w, int& h) override {
+        StretchToWindow(w, h);
+        glReadBuffer(GL_BACK);
+        bool ok = ReadPixels(argb, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, frame);
+        return ok;
+    }
+
+  protected:
+    void OnRenderState(RS, uint32_t) override { stateDirty = true; }
+    void OnTextureStageState(TSS, uint32_t) override { stateDirty = true; }
+    void OnTransform(TransformType, const Matrix&) override { ++transformVersion; }
+    void OnTexture(Texture*) override { stateDirty = true; }
+
+  private:
+    // Copies the back buffer over the window's whole drawable, leaving the window's own buffer
+    // bound for reading; w and h give the drawable's size.
+    void StretchToWindow(int& w, int& h) {
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        GLint bw = static_cast<GLint>(params.backBufferWidth);
+        GLint bh = static_cast<GLint>(params.backBufferHeight);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, frame);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, bw, bh, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
+                          w == bw && h == bh ? GL_NEAREST : GL_LINEAR);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    }
+
+    // The bound read buffer as rows top-down.
+    static bool ReadPixels(std::vector<uint32_t>& argb, int w, int h) {
         std::vector<uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadBuffer(GL_BACK);
         glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
         argb.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
         for (int y = 0; y < h; ++y) {
@@ -377,13 +436,6 @@ class GlDevice : public Device {
         return glGetError() == GL_NO_ERROR;
     }
 
-  protected:
-    void OnRenderState(RS, uint32_t) override { stateDirty = true; }
-    void OnTextureStageState(TSS, uint32_t) override { stateDirty = true; }
-    void OnTransform(TransformType, const Matrix&) override { ++transformVersion; }
-    void OnTexture(Texture*) override { stateDirty = true; }
-
-  private:
     static GLuint Compile(GLenum type, const std::string& source, std::string& error) {
         GLuint s = glCreateShader(type);
         const char* src = source.c_str();
@@ -588,6 +640,8 @@ class GlDevice : public Device {
     PresentParams params;
     std::shared_ptr<ContextLife> life;
     GLuint vao = 0, upBuffer = 0, sampler = 0;
+    GLuint frame = 0;
+    GLuint frameStores[2] = {0, 0};  // colour, depth and stencil
     std::unordered_map<uint32_t, Program> programs;
     Program* current = nullptr;
     uint32_t currentKey = 0;

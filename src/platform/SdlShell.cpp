@@ -78,6 +78,7 @@ EventType Translate(const SDL_Event& ev) {
 
 class SdlShell : public Shell {
   public:
+    using Shell::CreateMainWindow;
     ~SdlShell() override {
         ReleaseCursorResources();
         if (sdl::mainWindow) {
@@ -100,7 +101,7 @@ class SdlShell : public Shell {
         return Rect{r.x, r.y, r.x + r.w, r.y + r.h};
     }
 
-    bool CreateMainWindow(const char* title, int x, int y, int clientW, int clientH,
+    bool CreateMainWindow(const char* title, int x, int y, int clientW, int clientH, bool withMaximiseBox,
                           bool& focusedAtCreation) override {
         focusedAtCreation = false;
         if (!EnsureVideo()) {
@@ -113,10 +114,18 @@ class SdlShell : public Shell {
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
         // The client area's top-left: the window is placed as if its caption were part of it.
-        sdl::mainWindow = SDL_CreateWindow(title, x, y + kCaptionHeight, clientW, clientH,
-                                           SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+        // Window managers offer the maximise box only to a window they may resize; the size
+        // rule of KeepRestoredSize holds it at its created size whenever it is not maximised.
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | (withMaximiseBox ? SDL_WINDOW_RESIZABLE : 0);
+        sdl::mainWindow = SDL_CreateWindow(title, x, y + kCaptionHeight, clientW, clientH, flags);
         if (!sdl::mainWindow) {
             return false;
+        }
+        maximiseBox = withMaximiseBox;
+        restoredW = clientW;
+        restoredH = clientH;
+        if (maximiseBox) {
+            SDL_SetWindowMinimumSize(sdl::mainWindow, clientW, clientH);
         }
         SDL_RaiseWindow(sdl::mainWindow);
         // A visible window normally takes the focus while it is being made; wait briefly for
@@ -134,6 +143,27 @@ class SdlShell : public Shell {
             SDL_FlushEvent(SDL_WINDOWEVENT);
         }
         return true;
+    }
+
+    void SetMaximised(bool on) override {
+        SDL_Window* w = sdl::mainWindow;
+        if (!w || !maximiseBox) {
+            return;
+        }
+        if (!on) {
+            SDL_RestoreWindow(w);
+            SDL_SetWindowSize(w, restoredW, restoredH);
+            return;
+        }
+        SDL_MaximizeWindow(w);
+        // A window manager gives a maximised window the desktop itself; a bare X server has
+        // none to answer, so the area is asked for as well.
+        SDL_Rect area{};
+        int display = SDL_GetWindowDisplayIndex(w);
+        if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &area) == 0 && area.h > kCaptionHeight) {
+            SDL_SetWindowPosition(w, area.x, area.y + kCaptionHeight);
+            SDL_SetWindowSize(w, area.w, area.h - kCaptionHeight);
+        }
     }
 
     void DestroyMainWindow() override {
@@ -221,9 +251,37 @@ class SdlShell : public Shell {
         return true;
     }
 
+    // A window with a maximise box is resizable to the window manager, so a dragged frame or a
+    // restore that kept the maximised size would leave it at another size: once it has been
+    // neither maximised nor at its created size for a moment (the manager may report the new
+    // size before the maximised state), it goes back.
+    void KeepRestoredSize() {
+        SDL_Window* w = sdl::mainWindow;
+        if (!w || !maximiseBox) {
+            return;
+        }
+        int width = 0, height = 0;
+        SDL_GetWindowSize(w, &width, &height);
+        Uint32 flags = SDL_GetWindowFlags(w);
+        bool held =
+            flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_HIDDEN);
+        if (held || (width == restoredW && height == restoredH)) {
+            offSizeSince = 0;
+            return;
+        }
+        Uint32 now = SDL_GetTicks();
+        if (offSizeSince == 0) {
+            offSizeSince = now == 0 ? 1 : now;
+        } else if (now - offSizeSince >= kSizeGraceMs) {
+            SDL_SetWindowSize(w, restoredW, restoredH);
+            offSizeSince = 0;
+        }
+    }
+
     void RunHooks() {
         if (initialised) {
             AnimateCursor();
+            KeepRestoredSize();
         }
         for (auto& [id, hook] : sdl::Hooks()) {
             hook();
@@ -237,7 +295,13 @@ class SdlShell : public Shell {
         e.type = Translate(ev);
     }
 
+    static constexpr Uint32 kSizeGraceMs = 250;
+
     bool initialised = false;
+    bool maximiseBox = false;
+    int restoredW = 800;
+    int restoredH = 600;
+    Uint32 offSizeSince = 0;
 };
 
 }  // namespace

@@ -27,14 +27,29 @@ void PostQuit(int exitCode) {
 }
 
 bool ScriptedShell::CreateMainWindow(const char*, int x, int y, int clientW, int clientH,
-                                     bool& focusedAtCreation) {
+                                     bool withMaximiseBox, bool& focusedAtCreation) {
     if (failCreate) {
         return false;
     }
     created = Rect{x, y, x + clientW, y + clientH};
+    maximiseBox = withMaximiseBox;
+    maximised = false;
     windowVisible = true;
     focusedAtCreation = focusAtCreation;
     return true;
+}
+
+void ScriptedShell::SetMaximised(bool on) {
+    if (!maximiseBox || on == maximised) {
+        return;
+    }
+    maximised = on;
+    if (on) {
+        restored = created;
+        created = Rect{desktop.left, desktop.top + kCaptionHeight, desktop.right, desktop.bottom};
+    } else {
+        created = restored;
+    }
 }
 
 bool ScriptedShell::PeekQuit() {

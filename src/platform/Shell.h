@@ -38,10 +38,19 @@ class Shell {
     virtual ~Shell() = default;
 
     virtual Rect DesktopRect() = 0;
-    // Opens the one window with the given client size. focusedAtCreation tells whether the
-    // window already holds the focus (the focus event is then consumed here).
-    virtual bool CreateMainWindow(const char* title, int x, int y, int clientW, int clientH,
+    // Opens the one window with the given client size. With a maximise box the window can also
+    // be maximised; its size is otherwise fixed. focusedAtCreation tells whether the window
+    // already holds the focus (the focus event is then consumed here).
+    virtual bool CreateMainWindow(const char* title, int x, int y, int clientW, int clientH, bool maximiseBox,
                                   bool& focusedAtCreation) = 0;
+    // A window of fixed size, without a maximise box (test scenes, benchmarks).
+    bool CreateMainWindow(const char* title, int x, int y, int clientW, int clientH,
+                          bool& focusedAtCreation) {
+        return CreateMainWindow(title, x, y, clientW, clientH, false, focusedAtCreation);
+    }
+    // What the maximise box does: on, the window takes the desktop's usable area; off, its
+    // created size again. Nothing without a maximise box.
+    virtual void SetMaximised(bool on) = 0;
     // Hides the window; the real window lives until the layer shuts down, since the renderer
     // still releases its resources at process exit.
     virtual void DestroyMainWindow() = 0;
@@ -70,11 +79,13 @@ void PostQuit(int exitCode);
 // No window and no events: a quit that is posted comes back at the next poll.
 class NullShell : public Shell {
   public:
+    using Shell::CreateMainWindow;
     Rect DesktopRect() override { return Rect{0, 0, 800, 600}; }
-    bool CreateMainWindow(const char*, int, int, int, int, bool& focused) override {
+    bool CreateMainWindow(const char*, int, int, int, int, bool, bool& focused) override {
         focused = false;
         return false;
     }
+    void SetMaximised(bool) override {}
     void DestroyMainWindow() override {}
     bool PeekQuit() override { return quit; }
     bool PollEvent(Event& e) override;
@@ -92,9 +103,12 @@ class NullShell : public Shell {
 // onIdle (which may queue more); WaitEvent on an empty script posts a quit so no test hangs.
 class ScriptedShell : public Shell {
   public:
+    using Shell::CreateMainWindow;
     Rect DesktopRect() override { return desktop; }
-    bool CreateMainWindow(const char* title, int x, int y, int clientW, int clientH,
+    bool CreateMainWindow(const char* title, int x, int y, int clientW, int clientH, bool maximiseBox,
                           bool& focusedAtCreation) override;
+    // Maximised, the client area is the desktop below the caption.
+    void SetMaximised(bool on) override;
     void DestroyMainWindow() override { windowVisible = false; }
     bool PeekQuit() override;
     bool PollEvent(Event& e) override;
@@ -114,6 +128,9 @@ class ScriptedShell : public Shell {
     bool focusAtCreation = false;
     bool windowVisible = false;
     Rect created{};
+    bool maximiseBox = false;
+    bool maximised = false;
+    Rect restored{};
     Point cursor{};
     Cursor* shownCursor = nullptr;
     int setCursorCalls = 0;

@@ -164,6 +164,16 @@ TEST_F(FrameLoop, WindowIsCentredForItsDrawingArea) {
     EXPECT_EQ(shell.created.top, -50);
 }
 
+TEST_F(FrameLoop, TheWindowHasAMaximiseBoxAndOtherwiseItsFixedSize) {
+    Application app;
+    plat::ScriptedShell shell;
+    shell.Queue(plat::EventType::Quit);
+    GameMain(app, shell);
+    EXPECT_TRUE(shell.maximiseBox);
+    EXPECT_EQ(shell.created.right - shell.created.left, 800);
+    EXPECT_EQ(shell.created.bottom - shell.created.top, 600);
+}
+
 TEST_F(FrameLoop, FailedWindowEndsTheEntryWithoutStartUp) {
     Application app;
     plat::ScriptedShell shell;

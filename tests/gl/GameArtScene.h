@@ -33,7 +33,7 @@ class GameArtScene : public InTempFolder {
         }
         std::filesystem::current_path(game);
         bool focused = false;
-        ASSERT_TRUE(plat::CurrentShell().CreateMainWindow("scene", 0, 0, 800, 600, focused));
+        ASSERT_TRUE(plat::CurrentShell().CreateMainWindow("scene", 0, 0, 800, 600, false, focused));
         standIns.Use(sheets).Use(manager).Use(player);
         renderer = Renderer::Create();
         ASSERT_NE(renderer, nullptr);

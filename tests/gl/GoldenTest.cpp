@@ -1,8 +1,10 @@
 // A few pixels of real frames drawn by the OpenGL device under Xvfb.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Program.h"
@@ -60,7 +62,7 @@ class Golden : public InTempFolder {
   protected:
     void SetUp() override {
         bool focused = false;
-        ASSERT_TRUE(plat::CurrentShell().CreateMainWindow("golden", 0, 0, 800, 600, focused));
+        ASSERT_TRUE(plat::CurrentShell().CreateMainWindow("golden", 0, 0, 800, 600, maximiseBox, focused));
         renderer = Renderer::Create();
         ASSERT_NE(renderer, nullptr);
         Device& d = *renderer->GetDevice();
@@ -119,6 +121,7 @@ class Golden : public InTempFolder {
         renderer->RenderFrame();
     }
 
+    bool maximiseBox = false;
     plat::Drivers drivers{"sdl"};
     ProgramObjects objects{drivers};
     Renderer* renderer = nullptr;
@@ -307,6 +310,78 @@ TEST_F(Golden, ClearResetsDepthWhateverTheDepthWriteStateAndCullingFollowsScreen
     DepthQuad(0.5f, 0xFF00FF00u).Execute(d);
     frame.clear();
     EXPECT_EQ(Pixel(400, 300), 0xFF00FF00u) << "the clear reset the depth written before";
+}
+
+// The game's own window, with its maximise box.
+class GoldenWindow : public Golden {
+  protected:
+    GoldenWindow() { maximiseBox = true; }
+    // Pumps the window's events until its client area is w x h (bounded: a window that never
+    // gets there fails the size checks below).
+    void PumpUntilClientIs(int w, int h) {
+        for (int i = 0; i < 400; ++i) {
+            plat::Event e;
+            while (plat::CurrentShell().PollEvent(e)) {
+            }
+            plat::Rect r = plat::CurrentShell().MainWindowRect();
+            if (r.right - r.left == w && r.bottom - r.top - plat::kCaptionHeight == h) {
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    // The picture as the window shows it.
+    uint32_t Shown(const std::vector<uint32_t>& window, int w, int x, int y) {
+        return window[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+    }
+};
+
+TEST_F(GoldenWindow, MaximisedThePictureStretchesOverTheClientAreaAndRestoredItIs800x600Again) {
+    // Left half red, right half blue, a green square in the bottom-right corner.
+    FlatQuad left(0, 0, 400, 600, 0xFFFF0000u), right(400, 0, 800, 600, 0xFF0000FFu);
+    FlatQuad corner(700, 500, 800, 600, 0xFF00FF00u);
+    for (FlatQuad* q : {&left, &right, &corner}) {
+        q->transient = false;
+    }
+    auto draw = [&] {
+        // The queue runs last in, first out: the corner goes over the blue.
+        for (FlatQuad* q : {&corner, &right, &left}) {
+            renderer->QueueRenderCommand(q);
+        }
+        Frame();
+    };
+
+    plat::CurrentShell().SetMaximised(true);
+    plat::Rect desktop = plat::CurrentShell().DesktopRect();
+    int fullW = desktop.right - desktop.left;
+    int fullH = desktop.bottom - desktop.top - plat::kCaptionHeight;
+    ASSERT_GT(fullW, 800) << "the test screen must be larger than the window";
+    PumpUntilClientIs(fullW, fullH);
+    draw();
+    draw();
+    std::vector<uint32_t> window;
+    int w = 0, h = 0;
+    ASSERT_TRUE(renderer->GetDevice()->ReadWindow(window, w, h));
+    EXPECT_EQ(w, fullW);
+    EXPECT_EQ(h, fullH);
+    EXPECT_EQ(Shown(window, w, w / 4, h / 2), 0xFFFF0000u);
+    EXPECT_EQ(Shown(window, w, w * 3 / 4, h / 2), 0xFF0000FFu);
+    EXPECT_EQ(Shown(window, w, w - 2, h - 2), 0xFF00FF00u) << "the corner reaches the client area's corner";
+    EXPECT_EQ(Shown(window, w, w * 7 / 8 - 4, h * 5 / 6 - 4), 0xFF0000FFu);
+    EXPECT_EQ(Shown(window, w, w * 7 / 8 + 4, h * 5 / 6 + 4), 0xFF00FF00u);
+    EXPECT_EQ(Pixel(799, 599), 0xFF00FF00u) << "the back buffer itself stays 800 x 600";
+
+    plat::CurrentShell().SetMaximised(false);
+    PumpUntilClientIs(800, 600);
+    draw();
+    draw();
+    ASSERT_TRUE(renderer->GetDevice()->ReadWindow(window, w, h));
+    EXPECT_EQ(w, 800);
+    EXPECT_EQ(h, 600);
+    EXPECT_EQ(Shown(window, w, 399, 300), 0xFFFF0000u);
+    EXPECT_EQ(Shown(window, w, 400, 300), 0xFF0000FFu);
+    EXPECT_EQ(Shown(window, w, 699, 599), 0xFF0000FFu);
+    EXPECT_EQ(Shown(window, w, 700, 500), 0xFF00FF00u);
 }
 
 }  // namespace

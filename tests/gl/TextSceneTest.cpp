@@ -25,7 +25,7 @@ class TextScene : public InTempFolder {
     void SetUp() override {
         std::filesystem::create_directory("Fonts");
         bool focused = false;
-        ASSERT_TRUE(plat::CurrentShell().CreateMainWindow("text", 0, 0, 800, 600, focused));
+        ASSERT_TRUE(plat::CurrentShell().CreateMainWindow("text", 0, 0, 800, 600, false, focused));
         renderer = Renderer::Create();
         ASSERT_NE(renderer, nullptr);
         renderer->AddFont("Arial", 12, kFontBold);

@@ -216,6 +216,22 @@ TEST_F(InputFixture, CursorIsRescaledForABiggerWindowAndNeverDividesByZero) {
     EXPECT_EQ(CursorPosition.y, 5);
 }
 
+TEST_F(InputFixture, AMaximisedWindowRescalesTheCursorAndARestoredOneNoLonger) {
+    shell.maximiseBox = true;
+    shell.desktop = plat::Rect{0, 0, 1600, 1230};
+    shell.SetMaximised(true);
+    shell.cursor = plat::Point{1200, 930};  // three quarters across and down the client area
+    input.Update();
+    EXPECT_EQ(CursorPosition.x, 600);
+    EXPECT_EQ(CursorPosition.y, 450);
+
+    shell.SetMaximised(false);
+    MouseAt(600, 450);
+    input.Update();
+    EXPECT_EQ(CursorPosition.x, 600);
+    EXPECT_EQ(CursorPosition.y, 450);
+}
+
 TEST_F(InputFixture, UnacquiredDevicesFollowTheFocusRules) {
     Hold({key::A});
     MouseAt(10, 10);

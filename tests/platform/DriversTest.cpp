@@ -73,7 +73,7 @@ TEST_F(DriversTest, TheNewestSetIsInUseWhateverOrderTheyGoIn) {
 TEST_F(DriversTest, TheNullSetHasNoWindowNoSoundNoGraphicsAndNeverWaits) {
     plat::Drivers drivers("null");
     bool focused = true;
-    EXPECT_FALSE(plat::CurrentShell().CreateMainWindow("x", 0, 0, 800, 600, focused));
+    EXPECT_FALSE(plat::CurrentShell().CreateMainWindow("x", 0, 0, 800, 600, false, focused));
     EXPECT_FALSE(focused);
     EXPECT_EQ(plat::gfx::CreateSystem(), nullptr);
     EXPECT_FALSE(plat::audio::Init(-1, 44100));

@@ -421,13 +421,16 @@ using plat::input::Result;
 
 class RecordingShellProxy : public plat::Shell {
   public:
+    using plat::Shell::CreateMainWindow;
     RecordingShellProxy(plat::Shell& s, Tape& t) : in(s), tape(t) {}
     plat::Rect DesktopRect() override { return in.DesktopRect(); }
-    bool CreateMainWindow(const char* title, int x, int y, int w, int h, bool& focused) override {
-        bool made = in.CreateMainWindow(title, x, y, w, h, focused);
+    bool CreateMainWindow(const char* title, int x, int y, int w, int h, bool maximiseBox,
+                          bool& focused) override {
+        bool made = in.CreateMainWindow(title, x, y, w, h, maximiseBox, focused);
         tape.stream.focusedAtCreation = made && focused;
         return made;
     }
+    void SetMaximised(bool on) override { in.SetMaximised(on); }
     void DestroyMainWindow() override { in.DestroyMainWindow(); }
     bool PeekQuit() override { return in.PeekQuit(); }
     bool PollEvent(plat::Event& e) override {

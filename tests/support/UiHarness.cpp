@@ -38,9 +38,11 @@ class CursorShell : public plat::Shell {
   public:
     CursorShell(const int& x, const int& y) : window(plat::CreateSdlShell()), cx(x), cy(y) {}
     plat::Rect DesktopRect() override { return window->DesktopRect(); }
-    bool CreateMainWindow(const char* t, int x, int y, int w, int h, bool& f) override {
-        return window->CreateMainWindow(t, x, y, w, h, f);
+    using plat::Shell::CreateMainWindow;
+    bool CreateMainWindow(const char* t, int x, int y, int w, int h, bool box, bool& f) override {
+        return window->CreateMainWindow(t, x, y, w, h, box, f);
     }
+    void SetMaximised(bool on) override { window->SetMaximised(on); }
     void DestroyMainWindow() override { window->DestroyMainWindow(); }
     bool PeekQuit() override { return window->PeekQuit(); }
     bool PollEvent(plat::Event& e) override { return window->PollEvent(e); }
