@@ -49,6 +49,7 @@ class Application : public Services {
     void SetTypedText(const char* text) override;
     void SetTextEntry(bool on) override;
     void ClearTypedText() override;
+    bool MouseBelongsToGame() const override { return mouseToGame; }
     Entity* GetHero() const override { return hero; }
     Camera* GetCamera() const override { return camera; }
 

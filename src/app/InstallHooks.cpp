@@ -7,6 +7,7 @@
 #include "base/Debug.h"
 #include "base/Hooks.h"
 #include "ui/hud/GameGUI.h"
+#include "world/PlayerState.h"
 #include "world/objects/TriggerZone.h"
 
 namespace {
@@ -16,8 +17,12 @@ void PauseScreenNotBuilt() {
     PauseMenuOpen = false;
 }
 
-// Until the charm rules exist, a held right button only moves the hero.
-void NoCharmRules() {}
+// The held right button casts the active charm.
+void UseActiveCharm() {
+    if (gPlayerState) {
+        gPlayerState->UseCharm(nullptr);
+    }
+}
 
 // Until the level reader exists, a spawn action finds no file.
 bool NoLevelReader(const std::string& path, int, float, float) {
@@ -43,14 +48,20 @@ void ExitPanelNotBuilt(const LevelExitRequest& request) {
     DebugPrint(("Level end reached; no exit panel to lead on to \"" + request.targetLevel + "\"").c_str());
 }
 
+// Until the friend dialogue exists, a click on a friend only says so.
+void FriendDialogueNotBuilt(int conversationId, Creature*) {
+    DebugPrint(("A friend was clicked; no dialogue to open conversation " + std::to_string(conversationId)).c_str());
+}
+
 }  // namespace
 
 void InstallHooks() {
     gHooks.CreatePauseMenu = PauseScreenNotBuilt;
-    gHooks.UseActiveCharm = NoCharmRules;
+    gHooks.UseActiveCharm = UseActiveCharm;
     gHooks.ReadObjectList = NoLevelReader;
     gHooks.ApplyPlayerVolumes = ApplyVolumesToSound;
     gHooks.PlaySample = PlaySoundEffect;
     gHooks.RequestLevelExit = ExitPanelNotBuilt;
     gHooks.LevelGained = OnHudLevelGained;
+    gHooks.OpenFriendDialogue = FriendDialogueNotBuilt;
 }

@@ -22,12 +22,14 @@ ProgramObjects::ProgramObjects(const plat::Drivers& installed) : drivers(install
     gNavGraph = &navGraph;
     gSound = &sound;
     gPlayerState = &playerState;
+    InstallWorldEffects(&effects);
     InstallHooks();
 }
 
 ProgramObjects::~ProgramObjects() {
     DeleteGameGUI();
     gHooks = Hooks{};
+    InstallWorldEffects(nullptr);
     gPlayerState = nullptr;
     gSound = nullptr;
     gNavGraph = nullptr;

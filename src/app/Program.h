@@ -10,6 +10,7 @@
 #include "world/NavGraph.h"
 #include "world/PhysicsWorld.h"
 #include "world/PlayerState.h"
+#include "world/effects/GameEffects.h"
 
 // The program-wide objects, constructed in this order before the entry runs and destroyed in
 // reverse after it returns. They are built on drivers installed before them, which outlive
@@ -33,6 +34,7 @@ struct ProgramObjects {
     NavGraph navGraph;
     SoundManager sound;
     PlayerState playerState;
+    GameEffects effects;
 };
 
 extern Log* gLog;

@@ -14,6 +14,7 @@ std::vector<std::string_view> UnsetHooks(const Hooks& hooks) {
         {"PlaySample", hooks.PlaySample != nullptr},
         {"RequestLevelExit", hooks.RequestLevelExit != nullptr},
         {"LevelGained", hooks.LevelGained != nullptr},
+        {"OpenFriendDialogue", hooks.OpenFriendDialogue != nullptr},
     };
     // A new entry must be listed here too, or its test could never see it empty.
     static_assert(std::size(entries) * sizeof(void (*)()) == sizeof(Hooks));

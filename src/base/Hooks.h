@@ -4,6 +4,7 @@
 #include <vector>
 
 struct LevelExitRequest;
+class Creature;
 
 // Calls from a lower floor into something a higher one owns. The program installs every entry
 // at start-up (see InstallHooks); code that calls one still checks it, so a test may leave it
@@ -25,6 +26,8 @@ struct Hooks {
     void (*RequestLevelExit)(const LevelExitRequest& request) = nullptr;
     // Tells the HUD's level counter that the hero gained a level, when the HUD exists.
     void (*LevelGained)() = nullptr;
+    // A click on a friend: its dialogue opens on that conversation.
+    void (*OpenFriendDialogue)(int conversationId, Creature* friendCreature) = nullptr;
 };
 
 extern Hooks gHooks;

@@ -46,6 +46,8 @@ class Services {
     virtual void SetTextEntry(bool on) = 0;
     // Empties the whole buffer.
     virtual void ClearTypedText() = 0;
+    // Whether the mouse went to the game this frame rather than to a menu.
+    virtual bool MouseBelongsToGame() const = 0;
 
     virtual Entity* GetHero() const = 0;
     virtual Camera* GetCamera() const = 0;

@@ -5,6 +5,8 @@
 #include "base/Debug.h"
 #include "world/Entity.h"
 #include "world/creatures/Creature.h"
+#include "world/effects/FloatingText.h"
+#include "world/effects/Projectile.h"
 #include "world/objects/Crystal.h"
 #include "world/objects/Doodad.h"
 
@@ -139,4 +141,17 @@ Doodad* EntityManager::SpawnDoodad(float depth, bool solid) {
     auto* doodad = new Doodad(depth, solid);
     Add(doodad);
     return doodad;
+}
+
+Projectile* EntityManager::SpawnProjectile(float layer, bool hostile) {
+    auto* projectile = new Projectile(layer, hostile);
+    Add(projectile);
+    return projectile;
+}
+
+FloatingText* EntityManager::SpawnFloatingText(float life, bool fades) {
+    auto* text = new FloatingText(life, fades);
+    AddToDrawSet(text);
+    Add(text);
+    return text;
 }

@@ -8,6 +8,8 @@ class Creature;
 class Entity;
 class Crystal;
 class Doodad;
+class FloatingText;
+class Projectile;
 
 // Owns every live entity. Entities are kept in id order, so update, draw and save order are the
 // same on every run; the draw set keeps the order in which entities joined it.
@@ -36,6 +38,10 @@ class EntityManager {
     // New level objects, already added.
     Crystal* SpawnCrystal(float depth);
     Doodad* SpawnDoodad(float depth, bool solid);
+    // A charm effect at that draw layer, hostile to the hero or not, already added.
+    Projectile* SpawnProjectile(float layer, bool hostile);
+    // A text living life seconds, already added and in the draw set.
+    FloatingText* SpawnFloatingText(float life, bool fades);
 
     size_t Count() const { return entities.size(); }
     int NextId() const { return nextId; }

@@ -95,6 +95,9 @@ class PlayerState {
     // At most one level a call; at the top level experience only fills the bar.
     void AddExperience(int32_t xp);
     void OnHoverEntity(Creature* creature);
+    // The hero's cast of the selected charm, at a hostile target or none; a click on a friend
+    // opens its dialogue instead.
+    void UseCharm(Creature* target);
 
     float MaxHealth() const;
     float AutoConsumeThreshold() const;

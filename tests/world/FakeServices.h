@@ -30,6 +30,7 @@ class FakeServices : public Services {
     void SetTypedText(const char*) override {}
     void SetTextEntry(bool) override {}
     void ClearTypedText() override {}
+    bool MouseBelongsToGame() const override { return mouseToGame; }
     Entity* GetHero() const override { return nullptr; }
     Camera* GetCamera() const override { return nullptr; }
 
@@ -37,6 +38,7 @@ class FakeServices : public Services {
     int cursor = 2;
     bool left = false;
     bool right = false;
+    bool mouseToGame = true;
     // Off the hero and inside the window, so nothing steers until a test says so.
     int cursorX = 100;
     int cursorY = 100;

@@ -411,6 +411,21 @@ void Creature::TickStatusEffects(std::map<StatusEffectCallback, StatusEffect>& e
     }
 }
 
+void Creature::ApplyStatusEffect(StatusEffectCallback callback) {
+    if (!callback) {
+        return;
+    }
+    auto it = statusEffects.find(callback);
+    if (it == statusEffects.end()) {
+        StatusEffect& effect = statusEffects[callback];
+        effect.remaining = callback(this, 0, &effect.state, 0, 0.0f);
+        return;
+    }
+    // The old state puts back what it changed before the effect starts again from there.
+    callback(this, 0, &it->second.state, 2, 0.0f);
+    it->second.remaining = callback(this, 0, &it->second.state, 0, 0.0f);
+}
+
 void Creature::TakeDamage(float amount) {
     float value = amount < 0.0f ? (1.0f - coldResistance) * -amount : amount * (1.0f - heatResistance);
     int r = Random::Range(0, 4);

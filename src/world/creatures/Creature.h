@@ -67,6 +67,9 @@ class Creature : public Entity {
     bool Faces(const Vec3& dir, float threshold, bool snap) const;
     void Animate(float dt);
     void TickStatusEffects(std::map<StatusEffectCallback, StatusEffect>& effects, float dt);
+    // Starts the effect, or restarts it at its full length when it is already on. Null does
+    // nothing.
+    void ApplyStatusEffect(StatusEffectCallback callback);
     // Negative amounts are cold, others heat.
     void TakeDamage(float amount);
     // A speech bubble over the creature, unless its last line is still showing.
@@ -120,6 +123,8 @@ class Creature : public Entity {
     float commandTimer = 0.0f;
     float bubbleTimer = 0.0f;
     float castSoundTimer = 0.0f;
+    // The conversation a friend opens when clicked.
+    int32_t conversationId = 0;
     // Set by the elite roll of thinking creatures; shown on the hover bar.
     bool elite = false;
     HeroControl heroControl;

@@ -1,0 +1,3 @@
+#include "world/effects/HeatMapTable.h"
+
+std::vector<std::vector<uint8_t>> HeatMap;
