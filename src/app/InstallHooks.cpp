@@ -50,7 +50,8 @@ void ExitPanelNotBuilt(const LevelExitRequest& request) {
 
 // Until the friend dialogue exists, a click on a friend only says so.
 void FriendDialogueNotBuilt(int conversationId, Creature*) {
-    DebugPrint(("A friend was clicked; no dialogue to open conversation " + std::to_string(conversationId)).c_str());
+    DebugPrint(
+        ("A friend was clicked; no dialogue to open conversation " + std::to_string(conversationId)).c_str());
 }
 
 }  // namespace

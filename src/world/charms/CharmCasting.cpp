@@ -177,8 +177,9 @@ Projectile* CastWarmShard(Creature* caster, Entity* target, const Shard& s) {
 }  // namespace
 
 float CastFireBreath(Creature* caster, Entity* target, int32_t) {
-    return CastBreath(caster, target,
-                      {"Textures/firebreath.png", true, true, 8, 0.3f, 0.15f, 0.05f, nullptr, 57, 1.4f, 0.08f});
+    return CastBreath(
+        caster, target,
+        {"Textures/firebreath.png", true, true, 8, 0.3f, 0.15f, 0.05f, nullptr, 57, 1.4f, 0.08f});
 }
 
 float CastBubbleBreath(Creature* caster, Entity* target, int32_t) {
@@ -187,9 +188,9 @@ float CastBubbleBreath(Creature* caster, Entity* target, int32_t) {
 }
 
 float CastIceBreath(Creature* caster, Entity* target, int32_t) {
-    return CastBreath(caster, target,
-                      {"Textures/icebreath.png", false, false, 7, -0.5f, -0.23f, -0.07f, FreezeIceBreath, 58, 2.5f,
-                       0.08f});
+    return CastBreath(
+        caster, target,
+        {"Textures/icebreath.png", false, false, 7, -0.5f, -0.23f, -0.07f, FreezeIceBreath, 58, 2.5f, 0.08f});
 }
 
 float CastFireShard(Creature* caster, Entity* target, int32_t) {

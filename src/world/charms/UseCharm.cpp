@@ -19,15 +19,15 @@ void Complain(bool cold, const PlayerState& player) {
     int m = Random::Range(0, 6);
     const char* line = nullptr;
     if (cold) {
-        line = m == 0   ? "I'm too Hot!"
-               : m == 1 ? "I need to be in Ice Form.."
-               : m == 2 ? "Not Cold Enough!"
+        line = m == 0                   ? "I'm too Hot!"
+               : m == 1                 ? "I need to be in Ice Form.."
+               : m == 2                 ? "Not Cold Enough!"
                : player.IceCrystals > 0 ? "Consume an Ice Crystal!"
                                         : "Collect more Ice Crystals";
     } else {
-        line = m == 0   ? "I'm too Cold!"
-               : m == 1 ? "I need Heat!"
-               : m == 2 ? "I need some warmth first!"
+        line = m == 0                  ? "I'm too Cold!"
+               : m == 1                ? "I need Heat!"
+               : m == 2                ? "I need some warmth first!"
                : player.FireShards > 0 ? "Consume a Fire Shard!"
                                        : "Collect more Fire Shards";
     }
@@ -43,7 +43,8 @@ void ReportBadCharm(int32_t slot, int32_t charm) {
     }
     lastSlot = slot;
     lastCharm = charm;
-    DebugPrint(("No charm cast: slot " + std::to_string(slot) + " holds charm " + std::to_string(charm)).c_str());
+    DebugPrint(
+        ("No charm cast: slot " + std::to_string(slot) + " holds charm " + std::to_string(charm)).c_str());
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "world/effects/Projectile.h"
 
 const Vec3 CompassDirections[8] = {
-    Vec3(1, 0, 0), Vec3(1, 1, 0), Vec3(0, 1, 0), Vec3(-1, 1, 0),
+    Vec3(1, 0, 0),  Vec3(1, 1, 0),   Vec3(0, 1, 0),  Vec3(-1, 1, 0),
     Vec3(-1, 0, 0), Vec3(-1, -1, 0), Vec3(0, -1, 0), Vec3(1, -1, 0),
 };
 
@@ -102,17 +102,21 @@ void FloatingText::Update(float dt) {
     }
 }
 
+int FloatingText::Alpha() const {
+    // A text that does not fade stays fully opaque.
+    if (!fades || !(initialLife > 0.0f)) {
+        return 255;
+    }
+    return std::clamp(static_cast<int>(std::nearbyint(lifeLeft / initialLife * 320.0f)), 0, 255);
+}
+
 bool FloatingText::Render() {
     float heroX = gPlayerState ? gPlayerState->HeroPosition.x : position.x;
     float heroY = HeroY(position.y);
     if (std::fabs(heroY - position.y) >= kDrawRange || lifeLeft <= 0.0f) {
         return false;
     }
-    // A text that does not fade stays fully opaque.
-    int a = 255;
-    if (fades && initialLife > 0.0f) {
-        a = std::min(255, static_cast<int>(std::nearbyint(lifeLeft / initialLife * 320.0f)));
-    }
+    int a = Alpha();
     if (sprite) {
         sprite->SetPosition(position);
         sprite->position.z = kTextSpriteDepth;
@@ -125,8 +129,8 @@ bool FloatingText::Render() {
     if (!text.empty() && RendererInstance) {
         uint32_t alpha = static_cast<uint32_t>(std::max(a - 90, 0)) << 24;
         uint32_t colour = alpha | (sprite ? 0x003CFFu : 0x00003Cu);
-        RendererInstance->QueueText(1000, 0, position.x - heroX + 400.0f - halfTextWidth, heroY - position.y + 292.0f,
-                                    colour, text.c_str(), 0);
+        RendererInstance->QueueText(1000, 0, position.x - heroX + 400.0f - halfTextWidth,
+                                    heroY - position.y + 292.0f, colour, text.c_str(), 0);
     }
     return true;
 }
@@ -176,7 +180,8 @@ bool BubbleParticle::Render() {
     return true;
 }
 
-void SpawnParticleBurst(const Vec3& position, uint32_t colour, AnimationSheet* sheet, float life, bool friendly) {
+void SpawnParticleBurst(const Vec3& position, uint32_t colour, AnimationSheet* sheet, float life,
+                        bool friendly) {
     if (!gEntityManager) {
         return;
     }

@@ -35,6 +35,9 @@ class FloatingText : public Entity {
     // widens the sprite to fit it.
     void SetText(std::string_view text);
 
+    // The opacity it draws at now: 255 for a text that does not fade.
+    int Alpha() const;
+
     Sprite* GetSprite() const { return sprite.get(); }
     const std::string& Text() const { return text; }
     bool Fades() const { return fades; }
@@ -86,4 +89,5 @@ extern const Vec3 CompassDirections[8];
 
 // Eight small harmless projectiles flying out from position, each tinted, on the sheet (which
 // turns additive), living life seconds; hostile when not friendly.
-void SpawnParticleBurst(const Vec3& position, uint32_t colour, AnimationSheet* sheet, float life, bool friendly);
+void SpawnParticleBurst(const Vec3& position, uint32_t colour, AnimationSheet* sheet, float life,
+                        bool friendly);

@@ -64,8 +64,9 @@ void Projectile::SetTexture(AnimationSheet* sheet) {
     sprite = CreateSprite(Vec3(position.x, position.y, 0.0f), sheet);
     sprite->SetFrame(0, false);
     if (phys) {
-        phys->SetRadius(std::sqrt(sheet->cellWidth * sheet->cellWidth + sheet->cellHeight * sheet->cellHeight) *
-                        kRadiusPerDiagonal);
+        phys->SetRadius(
+            std::sqrt(sheet->cellWidth * sheet->cellWidth + sheet->cellHeight * sheet->cellHeight) *
+            kRadiusPerDiagonal);
     }
     sprite->position.z = depth;
     sprite->ApplyDepth();
@@ -135,7 +136,8 @@ void Projectile::Update(float dt) {
         float length = v.Length();
         if (length > kNoDirection && std::isfinite(length)) {
             velocity = Vec3(v.x / length, v.y / length, 0.0f);
-            if (velocity.x != lastDirection.x || velocity.y != lastDirection.y || velocity.z != lastDirection.z) {
+            if (velocity.x != lastDirection.x || velocity.y != lastDirection.y ||
+                velocity.z != lastDirection.z) {
                 lastDirection = velocity;
                 TurnSpriteTo(velocity);
             }

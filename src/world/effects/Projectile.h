@@ -68,8 +68,10 @@ class Projectile : public Entity {
 };
 
 // The slowing, blue-tinting freezes of the ice breath and the ice shard.
-float FreezeIceBreath(Creature* creature, int unused, std::unique_ptr<StatusState>* slot, int32_t phase, float dt);
-float FreezeIceShard(Creature* creature, int unused, std::unique_ptr<StatusState>* slot, int32_t phase, float dt);
+float FreezeIceBreath(Creature* creature, int unused, std::unique_ptr<StatusState>* slot, int32_t phase,
+                      float dt);
+float FreezeIceShard(Creature* creature, int unused, std::unique_ptr<StatusState>* slot, int32_t phase,
+                     float dt);
 
 // The colour a frozen creature is tinted while the freeze lasts.
 constexpr uint32_t kFrozenTint = 0xFF003CFFu;
