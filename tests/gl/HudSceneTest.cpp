@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/Image.h"
 #include "render/AnimationSheet.h"
 #include "render/Camera.h"
 #include "render/Renderer.h"
@@ -136,8 +135,7 @@ TEST_F(HudScene, EveryHudElementShowsOverTheSea) {
     ui.Frames(3);
     const std::vector<uint32_t> withHud = Picture();
     if (const char* dir = std::getenv("BRINE_SHOT_DIR")) {
-        plat::img::SavePng((std::filesystem::path(dir) / "hud_over_level.png").string(), withHud.data(), 800,
-                           600);
+        EXPECT_TRUE(ui.Capture((std::filesystem::path(dir) / "hud_over_level.png").string()));
     }
     struct Area {
         const char* what;

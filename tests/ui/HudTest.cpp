@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/StartUp.h"
 #include "base/Hooks.h"
@@ -373,4 +374,30 @@ TEST_F(Hud, AScreenOpenedOverTheHudHidesItAndTakesTheMouse) {
     pause->Close();
     ui.Frames(2);
     EXPECT_EQ(ui.Last().QuadsWith(kEnergyFill).size(), 1u);
+}
+
+TEST_F(Hud, ADamagedSavesSlotsAndLevelReachTheHudBoundedByTheReader) {
+    PlayerState& p = ui.player;
+    p.Level = 99;
+    p.Experience = 200;
+    const int32_t damaged[kCharmSlotCount] = {99, -3, 14, 24, 10};
+    std::memcpy(p.CharmSlots, damaged, sizeof damaged);
+    p.SelectedSlot = 7;
+    const std::string bytes = p.EncodeSave();
+    std::vector<std::string> notes;
+    ASSERT_TRUE(p.DecodeSave(bytes, notes));
+    EXPECT_EQ(p.Level, 50);
+    EXPECT_EQ(p.SelectedSlot, 0);
+    CreateGameGUI();
+    ui.MoveTo(400, 593);
+    const FrameRecord& f = ui.Frame();
+    EXPECT_NE(f.FindText("50"), nullptr) << "the level counter";
+    EXPECT_NE(f.FindText("200/10300"), nullptr);
+    int emptyCells = 0;
+    for (const QuadRecord& q : f.quads) {
+        if (q.top == 550.0f && q.texture == CharmIconTextures[kEmptyCharm]) {
+            ++emptyCells;
+        }
+    }
+    EXPECT_EQ(emptyCells, 4) << "three damaged slots and the empty one";
 }
