@@ -4,6 +4,9 @@
 #include "base/Hooks.h"
 #include "base/Services.h"
 #include "support/TempFolder.h"
+#include "world/WorldEffects.h"
+#include "world/creatures/Creature.h"
+#include "world/effects/GameEffects.h"
 
 namespace {
 
@@ -37,6 +40,28 @@ TEST(ProgramObjectsTest, EveryHookIsInstalledOnceTheGameIsBuilt) {
     }
     EXPECT_EQ(gServices, nullptr);
     EXPECT_EQ(gHooks.CreatePauseMenu, nullptr) << "no hook outlives the objects it reaches";
+}
+
+TEST(ProgramObjectsTest, TheHeldRightButtonCastsTheActiveCharmAndTheGameShowsItsEffects) {
+    TempFolder folder;
+    plat::Drivers drivers("record");
+    ProgramObjects objects(drivers);
+    EXPECT_NE(dynamic_cast<GameEffects*>(&Effects()), nullptr);
+    auto* hero = objects.entities.CreatePlayer(33.0f);
+    hero->isHero = true;
+    objects.playerState.Hero = hero;
+    objects.playerState.Temperature = 200.0f;
+    objects.playerState.CharmSlots[0] = 15;
+    objects.playerState.SelectedSlot = 0;
+    objects.playerState.CharmCooldown = 0.0f;
+    size_t before = objects.entities.Count();
+    gHooks.UseActiveCharm();
+    EXPECT_EQ(objects.entities.Count(), before + 8) << "the static discharge's eight sparks";
+    EXPECT_FLOAT_EQ(objects.playerState.CharmCooldown, 0.75f);
+    // Until the dialogue screen is built, a click on a friend is only noted.
+    gHooks.OpenFriendDialogue(3, hero);
+    objects.playerState.Hero = nullptr;
+    objects.entities.DeleteAll();
 }
 
 }  // namespace

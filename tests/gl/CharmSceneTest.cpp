@@ -31,15 +31,7 @@ class CharmScene : public GameArtScene {
         manager.Update(0.016666f);
         world.Step(0.016666f);
     }
-    void Draw() {
-        player.HeroPosition = hero->position;
-        camera->CenterOn(hero->position);
-        world.MoveProbes(hero->position);
-        world.RenderNearby();
-        manager.Render();
-        hero->DrawBody();
-        Present();
-    }
+    void Draw() { DrawWorld(); }
     int Shots() const {
         int n = 0;
         manager.ForEach([&](Entity* e) { n += dynamic_cast<Projectile*>(e) ? 1 : 0; });

@@ -66,6 +66,17 @@ class GameArtScene : public InTempFolder {
         delete camera;
         delete renderer;
     }
+    // The world part of one frame, as the frame loop draws it: what the probes find, the draw
+    // set, then the hero's body; presented.
+    void DrawWorld() {
+        player.HeroPosition = hero->position;
+        camera->CenterOn(hero->position);
+        world.MoveProbes(hero->position);
+        world.RenderNearby();
+        manager.Render();
+        hero->DrawBody();
+        Present();
+    }
     // Presents the frame and reads it back into picture.
     void Present() {
         renderer->RenderFrame();

@@ -31,16 +31,7 @@ class ObjectScene : public GameArtScene {
   protected:
     void SetUp() override { SetUpScene("Textures/ClamGate.png"); }
     Vec3 At(float dx, float dy) const { return Vec3(kHome.x + dx, kHome.y + dy, 0); }
-    // The world part of one frame, as the frame loop draws it.
-    void Draw() {
-        player.HeroPosition = hero->position;
-        camera->CenterOn(hero->position);
-        world.MoveProbes(hero->position);
-        world.RenderNearby();
-        manager.Render();
-        hero->DrawBody();
-        Present();
-    }
+    void Draw() { DrawWorld(); }
     // Pixels that differ between two pictures around the screen point of a world point.
     static int Changed(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int cx, int cy) {
         int n = 0;
