@@ -52,6 +52,8 @@ class Application : public Services {
     bool MouseBelongsToGame() const override { return mouseToGame; }
     Entity* GetHero() const override { return hero; }
     Camera* GetCamera() const override { return camera; }
+    void SetHero(Entity* h) override { hero = h; }
+    void SetCamera(Camera* c) override { camera = c; }
 
     void OnFocusGained();
     void OnFocusLost();

@@ -8,6 +8,7 @@
 #include "base/Hooks.h"
 #include "ui/hud/GameGUI.h"
 #include "world/PlayerState.h"
+#include "world/level/DataMap.h"
 #include "world/objects/TriggerZone.h"
 
 namespace {
@@ -22,12 +23,6 @@ void UseActiveCharm() {
     if (gPlayerState) {
         gPlayerState->UseCharm(nullptr);
     }
-}
-
-// Until the level reader exists, a spawn action finds no file.
-bool NoLevelReader(const std::string& path, int, float, float) {
-    DebugPrint(("No level reader to read \"" + path + "\"").c_str());
-    return false;
 }
 
 void ApplyVolumesToSound(int samplePercent, int musicPercent) {
@@ -59,7 +54,7 @@ void FriendDialogueNotBuilt(int conversationId, Creature*) {
 void InstallHooks() {
     gHooks.CreatePauseMenu = PauseScreenNotBuilt;
     gHooks.UseActiveCharm = UseActiveCharm;
-    gHooks.ReadObjectList = NoLevelReader;
+    gHooks.ReadObjectList = ReadObjectListAt;
     gHooks.ApplyPlayerVolumes = ApplyVolumesToSound;
     gHooks.PlaySample = PlaySoundEffect;
     gHooks.RequestLevelExit = ExitPanelNotBuilt;

@@ -16,11 +16,13 @@ ProgramObjects::ProgramObjects(const plat::Drivers& installed) : drivers(install
     gInput = &input;
     gLog = &log;
     gSheetCache = &sheetCache;
+    gConversationTable = &conversations;
     gPhysicsWorld = &physics;
     gEntityManager = &entities;
     gMenuManager = &menus;
     gNavGraph = &navGraph;
     gSound = &sound;
+    gLevel = &level;
     gPlayerState = &playerState;
     InstallWorldEffects(&effects);
     InstallHooks();
@@ -31,10 +33,12 @@ ProgramObjects::~ProgramObjects() {
     gHooks = Hooks{};
     InstallWorldEffects(nullptr);
     gPlayerState = nullptr;
+    gLevel = nullptr;
     gSound = nullptr;
     gNavGraph = nullptr;
     gMenuManager = nullptr;
     gEntityManager = nullptr;
+    gConversationTable = nullptr;
     gSheetCache = nullptr;
     gLog = nullptr;
     gInput = nullptr;

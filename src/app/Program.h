@@ -11,6 +11,8 @@
 #include "world/PhysicsWorld.h"
 #include "world/PlayerState.h"
 #include "world/effects/GameEffects.h"
+#include "world/level/Conversation.h"
+#include "world/level/Level.h"
 
 // The program-wide objects, constructed in this order before the entry runs and destroyed in
 // reverse after it returns. They are built on drivers installed before them, which outlive
@@ -27,12 +29,14 @@ struct ProgramObjects {
     InputManager input;
     Log log;
     SheetCache sheetCache;
+    ConversationTable conversations;
     // Rebuilt at every level load; placed before the EntityManager so it goes after it at exit.
     PhysicsWorld physics;
     EntityManager entities;
     MenuManager menus;
     NavGraph navGraph;
     SoundManager sound;
+    Level level;
     PlayerState playerState;
     GameEffects effects;
 };

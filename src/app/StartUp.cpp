@@ -12,12 +12,12 @@
 #include "render/Renderer.h"
 #include "render/TextureManager.h"
 #include "ui/toolkit/ScreenQuad.h"
+#include "world/level/Level.h"
 
 using namespace plat::gfx;
 
 int CharmIconTextures[kCharmIconCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
                                           -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-PreloadedScenery StartUpScenery;
 
 namespace {
 
@@ -35,9 +35,11 @@ int LoadTexture(const char* name, Format format = Format::DXT3) {
     return tm ? tm->Load(name, format) : -1;
 }
 
-void AddSheet(std::vector<AnimationSheet*>& list, const char* name, int columns, int rows) {
-    if (AnimationSheet* sheet = GetSheet(name, columns, rows, false)) {
-        list.push_back(sheet);
+// A scenery sheet into one of the Level's lists; a sheet that failed is not listed.
+void AddSheet(std::vector<AnimationSheet*> Level::*list, const char* name, int columns, int rows) {
+    AnimationSheet* sheet = GetSheet(name, columns, rows, false);
+    if (sheet && gLevel) {
+        (gLevel->*list).push_back(sheet);
     }
 }
 
@@ -156,18 +158,23 @@ void PreloadStartUpAssets(Renderer& r, ScreenQuad& q) {
     step();
     LoadTexture("Textures/sandyhole.tga");
     step();
-    PreloadedScenery& s = StartUpScenery;
-    AddSheet(s.smallCoral, "Textures/coral_variety_2.tga", 2, 2);
-    AddSheet(s.smallCoral, "Textures/coral_variety_1.tga", 2, 2);
+    if (gLevel) {
+        for (auto list : {&Level::smallCorals, &Level::branchingCorals, &Level::boulders,
+                          &Level::boulderClusters, &Level::iceBlocks}) {
+            (gLevel->*list).clear();
+        }
+    }
+    AddSheet(&Level::smallCorals, "Textures/coral_variety_2.tga", 2, 2);
+    AddSheet(&Level::smallCorals, "Textures/coral_variety_1.tga", 2, 2);
     step();
-    AddSheet(s.branchingCoral, "Textures/antler_coral.tga", 1, 1);
-    AddSheet(s.smallCoral, "Textures/tree_coral.tga", 2, 2);
+    AddSheet(&Level::branchingCorals, "Textures/antler_coral.tga", 1, 1);
+    AddSheet(&Level::smallCorals, "Textures/tree_coral.tga", 2, 2);
     step();
-    AddSheet(s.branchingCoral, "Textures/elkhorn_coral.tga", 1, 1);
-    AddSheet(s.boulderClusters, "Textures/undersea_boulder_cluster.tga", 2, 2);
+    AddSheet(&Level::branchingCorals, "Textures/elkhorn_coral.tga", 1, 1);
+    AddSheet(&Level::boulderClusters, "Textures/undersea_boulder_cluster.tga", 2, 2);
     step();
-    AddSheet(s.boulders, "Textures/undersea_boulder_1.tga", 1, 1);
-    AddSheet(s.ice, "Textures/undersea_ice.tga", 1, 1);
+    AddSheet(&Level::boulders, "Textures/undersea_boulder_1.tga", 1, 1);
+    AddSheet(&Level::iceBlocks, "Textures/undersea_ice.tga", 1, 1);
     step();
     LoadTexture("Textures/blank.png");
     LoadCharmIcons();

@@ -10,17 +10,6 @@ constexpr int kCharmIconCount = 24;
 // Icon texture slots by charm id, -1 where the file did not load.
 extern int CharmIconTextures[kCharmIconCount];
 
-// The scenery sheets start-up preloads, by the level list each belongs to. The Level takes
-// them over into its own lists.
-struct PreloadedScenery {
-    std::vector<AnimationSheet*> smallCoral;
-    std::vector<AnimationSheet*> branchingCoral;
-    std::vector<AnimationSheet*> boulderClusters;
-    std::vector<AnimationSheet*> boulders;
-    std::vector<AnimationSheet*> ice;
-};
-extern PreloadedScenery StartUpScenery;
-
 // Input set-up is tried at most this many times, this far apart, with window events pumped
 // between tries.
 constexpr int kInputSetUpTries = 20;

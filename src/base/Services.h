@@ -51,6 +51,9 @@ class Services {
 
     virtual Entity* GetHero() const = 0;
     virtual Camera* GetCamera() const = 0;
+    // Set by each level load.
+    virtual void SetHero(Entity* hero) = 0;
+    virtual void SetCamera(Camera* camera) = 0;
 };
 
 // Set while the program-wide objects exist.

@@ -104,10 +104,9 @@ TEST_F(StartUp, PreloadOrderIsSlotOrder) {
     }
     EXPECT_EQ(CharmIconTextures[0], Slot("Textures\\Charms\\FIRE_BREATH.png"));
     EXPECT_EQ(CharmIconTextures[23], Slot("Textures\\Charms\\HOMING_FIRE.png"));
-    EXPECT_EQ(StartUpScenery.smallCoral.size(), 1u);
-    EXPECT_EQ(StartUpScenery.ice.size(), 1u);
-    EXPECT_TRUE(StartUpScenery.boulders.empty()) << "a sheet that failed is not listed";
-    StartUpScenery = PreloadedScenery{};
+    EXPECT_EQ(o.level.smallCorals.size(), 1u);
+    EXPECT_EQ(o.level.iceBlocks.size(), 1u);
+    EXPECT_TRUE(o.level.boulders.empty()) << "a sheet that failed is not listed";
 }
 
 TEST_F(StartUp, FixedStatesAreSetOnceInTheirOrder) {

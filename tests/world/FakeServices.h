@@ -33,6 +33,8 @@ class FakeServices : public Services {
     bool MouseBelongsToGame() const override { return mouseToGame; }
     Entity* GetHero() const override { return nullptr; }
     Camera* GetCamera() const override { return nullptr; }
+    void SetHero(Entity*) override {}
+    void SetCamera(Camera*) override {}
 
     bool paused = false;
     int cursor = 2;

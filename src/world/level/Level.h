@@ -1,0 +1,83 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/VecMath.h"
+#include "world/level/LevelMaps.h"
+
+class AnimationSheet;
+class Camera;
+class Creature;
+class Entity;
+
+// How a piece of terrain scenery is shaped once made.
+struct SceneryShape {
+    Vec3 position;
+    float turn = 0.0f;   // degrees the orientation is turned by
+    float scale = 1.0f;  // as given, with no three-quarter factor
+    int frame = -1;      // -1 keeps the frame the texture picked; a frame the sheet lacks too
+    bool mirror = false;
+    bool fade = false;  // depth fade on, the depth set once more
+};
+
+// Where terrain scenery comes from: the doodad class plugs in here. make spawns a doodad of that
+// depth and solidity and gives it the sheet (which picks its random frame); shape places it.
+// While make is empty the spawners draw their numbers and make nothing.
+struct SceneryMaker {
+    Entity* (*make)(float depth, bool solid, AnimationSheet* sheet) = nullptr;
+    void (*shape)(Entity* doodad, const SceneryShape& shape) = nullptr;
+};
+extern SceneryMaker gSceneryMaker;
+
+// The hero of a new level, made through the EntityManager with its sheet, sprite, camera, turn
+// rate and speed. The hero's class plugs in here; while it is empty a level loads without one.
+struct LevelHero {
+    Entity* entity = nullptr;
+    Creature* creature = nullptr;
+};
+extern LevelHero (*gCreateLevelHero)(AnimationSheet* heroSheet, Camera* camera);
+// Puts the hero at a point, keeping his home; empty until the hero's class plugs in.
+extern void (*gPlaceLevelHero)(Entity* hero, const Vec3& position);
+
+// Turns a level folder into the running world, and the running world back into a data file.
+class Level {
+  public:
+    Level();
+    ~Level();
+    Level(const Level&) = delete;
+    Level& operator=(const Level&) = delete;
+
+    // Load (save false): the level in levelPath with its data file from dataFolder when given,
+    // the hero at spawn point spawnId or the terrain's start cell. False only when the data
+    // file cannot be opened, the rest of the load done. Save (save true): the running level
+    // into dataFolder's (else levelPath's) data file; false when it could not be written, the
+    // previous file kept. A folder over the path limits is refused.
+    bool LoadOrSave(const std::string& levelPath, bool save, int spawnId, const std::string* dataFolder);
+
+    void LoadColourMap(const std::string& levelPath);
+    void LoadHeatMap(const std::string& levelPath);
+    void BuildFromTerrainBitmap(const std::string& levelPath);
+
+    // One cluster of scenery at a cell's corner (x, y).
+    bool SpawnIceFormation(float x, float y, int column, int row, int width);
+    bool SpawnIceBlock(float x, float y, int column, int row, int width);
+    bool SpawnBoulderGroup(float x, float y, int column, int row, int width);
+
+    // The scenery sheets, filled at start-up; the sheet cache owns the sheets.
+    std::vector<AnimationSheet*> smallCorals;
+    std::vector<AnimationSheet*> branchingCorals;
+    std::vector<AnimationSheet*> boulders;
+    std::vector<AnimationSheet*> boulderClusters;
+    std::vector<AnimationSheet*> iceBlocks;
+
+    Entity* hero = nullptr;
+    // The terrain's start cell of the last load, when it had one.
+    bool hasStartCell = false;
+    Vec3 startCell;
+
+  private:
+    std::unique_ptr<Camera> camera;
+};
+
+extern Level* gLevel;
