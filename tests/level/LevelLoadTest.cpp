@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +10,7 @@
 #include "level/LevelFixture.h"
 #include "platform/Debug.h"
 #include "render/RenderFixture.h"
+#include "support/FileSizeLimit.h"
 #include "world/NavGraph.h"
 #include "world/PhysicsWorld.h"
 #include "world/PlayerState.h"
@@ -356,15 +355,12 @@ TEST_F(LevelLoad, AWriteThatFailsHalfWayKeepsThePreviousCopy) {
     for (int i = 0; i < 4000; ++i) {
         entities.Add(new Marker(SAVE_HEATVENT, static_cast<float>(i), 1.0f, 2.0f));
     }
-    struct rlimit old {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 20000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    bool saved = level.LoadOrSave("Levels\\Reef1", true, 0, &copy);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    bool saved = true;
+    {
+        FileSizeLimit limit(20000);
+        ASSERT_TRUE(limit.ok);
+        saved = level.LoadOrSave("Levels\\Reef1", true, 0, &copy);
+    }
 
     EXPECT_FALSE(saved);
     EXPECT_EQ(folder.Read("Levels/Reef1/Ann/data.map"), previous);

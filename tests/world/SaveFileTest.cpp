@@ -15,6 +15,7 @@
 #include "app/SoundManager.h"
 #include "platform/Debug.h"
 #include "platform/Drivers.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 #include "world/PlayerState.h"
 
@@ -447,15 +448,12 @@ TEST_F(SaveFile, FailedWriteKeepsThePreviousSave) {
     PlayerState s;
     s.Level = 12;
     // The write stops with an error part way into the file.
-    struct rlimit old {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 20000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    bool saved = s.SaveOrLoad("Ann", true);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    bool saved = true;
+    {
+        FileSizeLimit limit(20000);
+        ASSERT_TRUE(limit.ok);
+        saved = s.SaveOrLoad("Ann", true);
+    }
 
     EXPECT_FALSE(saved);
     EXPECT_TRUE(Mentions(lines, "Could not write"));

@@ -129,12 +129,43 @@ class Cluster {
         Finish(doodad, shape);
     }
 
-    void Main(AnimationSheet* sheet, float depth, float scale) {
-        Entity* doodad = Make(depth, true, sheet);
+    // The main piece's sheet, depth (tenths in [depthLo, depthHi]), scale and reach, and for
+    // formations and groups its copies; false when the list is empty.
+    bool Begin(const std::vector<AnimationSheet*>& list, int depthLo, int depthHi, bool withCopies) {
+        main = Pick(list);
+        if (!main) {
+            return false;
+        }
+        mainDepth = Tenths(depthLo, depthHi);
+        mainScale = Tenths(6, 11);
+        int copies = withCopies ? Copies(copyScale) : 0;
+        r = Reach(main, mainScale);
+        for (int i = 0; i < copies; ++i) {
+            Copy(r, main, mainDepth, copyScale);
+        }
+        return true;
+    }
+
+    void Satellites(const std::vector<AnimationSheet*>& list, float depthBase, bool fade) {
+        int count = Random::Range(-8, 2);
+        for (int i = 0; i < count; ++i) {
+            Satellite(r, list, depthBase, fade);
+        }
+    }
+
+    void SmallCorals(int count, const std::vector<AnimationSheet*>& list, float depthBase) {
+        for (int i = 0; i < count; ++i) {
+            SmallCoral(r, list, depthBase, copyScale);
+        }
+    }
+
+    // The solid main piece, made last so it lies over its cluster.
+    void Main() {
+        Entity* doodad = Make(mainDepth, true, main);
         SceneryShape shape;
         shape.position = Vec3(x, y, 0.0f);
         shape.turn = 180.0f;
-        shape.scale = scale;
+        shape.scale = mainScale;
         shape.mirror = Mirror();
         Finish(doodad, shape);
     }
@@ -153,13 +184,17 @@ class Cluster {
         return copies;
     }
 
+    static float Tenths(int a, int b) { return static_cast<float>(Random::Range(a, b)) * 0.1f; }
+
+    AnimationSheet* main = nullptr;
+    float mainDepth = 0.0f;
+    float mainScale = 1.0f;
+    float copyScale = 0.5f;
+    float r = 64.0f;
+
   private:
     float x, y;
 };
-
-float Tenths(int a, int b) {
-    return static_cast<float>(Random::Range(a, b)) * 0.1f;
-}
 
 }  // namespace
 
@@ -175,70 +210,35 @@ Level::~Level() {
 }
 
 bool Level::SpawnIceBlock(float x, float y, int, int, int) {
-    AnimationSheet* main = Cluster::Pick(iceBlocks);
-    if (!main) {
+    Cluster cluster(x, y);
+    if (!cluster.Begin(iceBlocks, 60, 80, false)) {
         return true;
     }
-    float mainDepth = Tenths(60, 80);
-    float mainScale = Tenths(6, 11);
-    float r = Cluster::Reach(main, mainScale);
-    Cluster cluster(x, y);
-    int satellites = Random::Range(-8, 2);
-    for (int i = 0; i < satellites; ++i) {
-        cluster.Satellite(r, boulderClusters, mainDepth + 0.5f, false);
-    }
-    cluster.Main(main, mainDepth, mainScale);
+    cluster.Satellites(boulderClusters, cluster.mainDepth + 0.5f, false);
+    cluster.Main();
     return true;
 }
 
 bool Level::SpawnIceFormation(float x, float y, int, int, int) {
-    AnimationSheet* main = Cluster::Pick(iceBlocks);
-    if (!main) {
+    Cluster cluster(x, y);
+    if (!cluster.Begin(iceBlocks, 120, 160, true)) {
         return true;
     }
-    float mainDepth = Tenths(120, 160);
-    float mainScale = Tenths(6, 11);
-    float copyScale = 0.5f;
-    int copies = Cluster::Copies(copyScale);
-    float r = Cluster::Reach(main, mainScale);
-    Cluster cluster(x, y);
-    for (int i = 0; i < copies; ++i) {
-        cluster.Copy(r, main, mainDepth, copyScale);
-    }
-    int satellites = Random::Range(-8, 2);
-    for (int i = 0; i < satellites; ++i) {
-        cluster.Satellite(r, boulderClusters, 8.5f, true);
-    }
-    int corals = Random::Range(-10, 2);
-    for (int i = 0; i < corals; ++i) {
-        cluster.SmallCoral(r, smallCorals, 8.0f, copyScale);
-    }
-    cluster.Main(main, mainDepth, mainScale);
+    cluster.Satellites(boulderClusters, 8.5f, true);
+    cluster.SmallCorals(Random::Range(-10, 2), smallCorals, 8.0f);
+    cluster.Main();
     return true;
 }
 
 bool Level::SpawnBoulderGroup(float x, float y, int, int, int) {
-    AnimationSheet* main = Cluster::Pick(boulders);
-    if (!main) {
+    Cluster cluster(x, y);
+    if (!cluster.Begin(boulders, 60, 80, true)) {
         return true;
     }
-    float mainDepth = Tenths(60, 80);
-    float mainScale = Tenths(6, 11);
-    float copyScale = 0.5f;
-    int copies = Cluster::Copies(copyScale);
-    float r = Cluster::Reach(main, mainScale);
-    Cluster cluster(x, y);
-    for (int i = 0; i < copies; ++i) {
-        cluster.Copy(r, main, mainDepth, copyScale);
-    }
-    int satellites = Random::Range(-8, 2);
-    for (int i = 0; i < satellites; ++i) {
-        cluster.Satellite(r, boulderClusters, mainDepth + 0.5f, false);
-    }
-    int corals = Random::Range(1, 3);
-    for (int i = 0; i < corals; ++i) {
-        cluster.SmallCoral(r, smallCorals, mainDepth + 3.0f, copyScale);
-    }
+    float r = cluster.r;
+    float mainDepth = cluster.mainDepth;
+    cluster.Satellites(boulderClusters, mainDepth + 0.5f, false);
+    cluster.SmallCorals(Random::Range(1, 3), smallCorals, mainDepth + 3.0f);
     int branching = Random::Range(-15, 3);
     AnimationSheet* branch = Cluster::Pick(branchingCorals);
     for (int i = 0; branch && i < branching; ++i) {
@@ -252,7 +252,7 @@ bool Level::SpawnBoulderGroup(float x, float y, int, int, int) {
         shape.mirror = Cluster::Mirror();
         Cluster::Finish(doodad, shape);
     }
-    cluster.Main(main, mainDepth, mainScale);
+    cluster.Main();
     return true;
 }
 
