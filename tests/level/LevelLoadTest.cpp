@@ -14,6 +14,7 @@
 #include "world/NavGraph.h"
 #include "world/PhysicsWorld.h"
 #include "world/PlayerState.h"
+#include "world/creatures/Creature.h"
 #include "world/level/Conversation.h"
 #include "world/level/DataMap.h"
 #include "world/level/Level.h"
@@ -146,6 +147,28 @@ TEST_F(LevelLoad, ReadsTheLevelsOwnFileOrThePlayersCopy) {
     EXPECT_EQ(services.levelName, "Ann was here.");
     EXPECT_EQ(MarkerCount(), 1u);
     EXPECT_EQ(conversations.Size(), 0u) << "the table is emptied by every load";
+}
+
+TEST_F(LevelLoad, EveryLoadMakesANewHeroAtTheStartCell) {
+    Picture terrain = Draw({"WWW", "WWB"});
+    WriteLevel("Levels/H", "", &terrain);
+    ASSERT_TRUE(level.LoadOrSave("Levels\\H", false, 0, nullptr));
+    Creature* first = level.hero;
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isHero);
+    EXPECT_EQ(first->turnRate, 450.0f);
+    EXPECT_EQ(first->speed, 280.0f);
+    EXPECT_EQ(first->camera, ActiveCamera);
+    EXPECT_EQ(first->position.x, 256.0f);
+    EXPECT_EQ(first->position.y, 128.0f);
+    EXPECT_EQ(services.hero, first);
+    EXPECT_EQ(playerState.Hero, first);
+    EXPECT_EQ(first->GetTypeId(), SAVE_NONE) << "the hero is never written";
+
+    ASSERT_TRUE(level.LoadOrSave("Levels\\H", false, 0, nullptr));
+    EXPECT_EQ(entities.Count(), 1u) << "only the new hero";
+    EXPECT_TRUE(entities.Contains(level.hero));
+    EXPECT_EQ(playerState.Hero, level.hero);
 }
 
 TEST_F(LevelLoad, NothingOfTheLastLoadSurvives) {

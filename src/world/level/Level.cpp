@@ -10,19 +10,19 @@
 #include "render/AnimationSheet.h"
 #include "render/Camera.h"
 #include "render/Renderer.h"
+#include "render/Sprite.h"
 #include "world/Entity.h"
 #include "world/EntityManager.h"
 #include "world/NavGraph.h"
 #include "world/PhysicsWorld.h"
 #include "world/PlayerState.h"
+#include "world/creatures/Creature.h"
 #include "world/level/Conversation.h"
 #include "world/level/DataMap.h"
 #include "world/level/LevelPaths.h"
 
 Level* gLevel = nullptr;
 SceneryMaker gSceneryMaker;
-LevelHero (*gCreateLevelHero)(AnimationSheet* heroSheet, Camera* camera) = nullptr;
-void (*gPlaceLevelHero)(Entity* hero, const Vec3& position) = nullptr;
 
 namespace {
 
@@ -303,14 +303,14 @@ void Level::BuildFromTerrainBitmap(const std::string& levelPath) {
                 case kTerrainStart: {
                     hasStartCell = true;
                     startCell = Vec3(x, y, 0.0f);
-                    if (hero && gPlaceLevelHero) {
-                        gPlaceLevelHero(hero, startCell);
+                    if (hero) {
+                        hero->SetPositionKeepHome(startCell);
                     }
                     if (gNavGraph) {
                         gNavGraph->AddCell(c, r);
                     }
                     if (RendererInstance) {
-                        RendererInstance->UpdateBackdrop(startCell, 0.0f, 0.0f);
+                        RendererInstance->UpdateBackdrop(hero ? hero->position : startCell, 0.0f, 0.0f);
                         RendererInstance->backscreenOn = code == kTerrainStartBackscreen;
                         if (ColourMap.empty()) {
                             RendererInstance->SetTintColor(kStartTint);
@@ -375,11 +375,18 @@ bool Level::LoadOrSave(const std::string& levelPath, bool save, int spawnId, con
     camera->Init(800, 600);
     ActiveCamera = camera.get();
 
-    LevelHero made;
-    if (gCreateLevelHero) {
-        made = gCreateLevelHero(heroSheet, camera.get());
+    hero = gEntityManager ? gEntityManager->CreatePlayer(33.0f) : nullptr;
+    if (hero) {
+        hero->isHero = true;
+        hero->SetTexture(heroSheet);
+        if (Sprite* sprite = hero->GetSprite()) {
+            sprite->turned = true;
+            sprite->SetFrame(0, false);
+        }
+        hero->SetCamera(camera.get());
+        hero->SetTurnRate(450.0f);
+        hero->SetSpeed(280.0f);
     }
-    hero = made.entity;
     if (gServices) {
         gServices->SetHero(hero);
         gServices->SetCamera(camera.get());
@@ -388,7 +395,7 @@ bool Level::LoadOrSave(const std::string& levelPath, bool save, int spawnId, con
         if (gServices && !gServices->GetPlayerName().empty()) {
             gPlayerState->SaveOrLoad(gServices->GetPlayerName(), false);
         }
-        gPlayerState->Hero = made.creature;
+        gPlayerState->Hero = hero;
     }
     if (RendererInstance) {
         RendererInstance->UpdateBackdrop(Vec3(0.0f, 0.0f, 0.0f), 0.0f, 0.0f);

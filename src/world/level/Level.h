@@ -30,16 +30,6 @@ struct SceneryMaker {
 };
 extern SceneryMaker gSceneryMaker;
 
-// The hero of a new level, made through the EntityManager with its sheet, sprite, camera, turn
-// rate and speed. The hero's class plugs in here; while it is empty a level loads without one.
-struct LevelHero {
-    Entity* entity = nullptr;
-    Creature* creature = nullptr;
-};
-extern LevelHero (*gCreateLevelHero)(AnimationSheet* heroSheet, Camera* camera);
-// Puts the hero at a point, keeping his home; empty until the hero's class plugs in.
-extern void (*gPlaceLevelHero)(Entity* hero, const Vec3& position);
-
 // Turns a level folder into the running world, and the running world back into a data file.
 class Level {
   public:
@@ -71,7 +61,7 @@ class Level {
     std::vector<AnimationSheet*> boulderClusters;
     std::vector<AnimationSheet*> iceBlocks;
 
-    Entity* hero = nullptr;
+    Creature* hero = nullptr;
     // The terrain's start cell of the last load, when it had one.
     bool hasStartCell = false;
     Vec3 startCell;
