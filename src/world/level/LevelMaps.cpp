@@ -4,8 +4,6 @@
 #include "platform/Image.h"
 #include "render/TextureManager.h"
 
-std::vector<std::vector<uint8_t>> HeatMap;
-
 namespace {
 
 uint32_t Le16(std::string_view b, size_t at) {

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "world/effects/HeatMapTable.h"
+
 // A level bitmap paints one pixel per 128 x 128 cell. Larger bitmaps are refused: cell keys
 // pack a column and a row into 16 bits each, and the scenery of a bigger map would be
 // unbounded.
@@ -41,9 +43,7 @@ bool DecodeLevelBitmap(std::string_view bytes, LevelBitmap& out);
 // file is missing or unusable.
 bool LoadLevelBitmap(const std::string& gamePath, LevelBitmap& out);
 
-// Heat per cell, [column][row]: the blue byte of the heat map's pixel. Empty without a map.
-extern std::vector<std::vector<uint8_t>> HeatMap;
-// The heat of a cell; 0 outside the map.
+// The heat of a cell of HeatMap; 0 outside the map.
 int HeatAt(int64_t column, int64_t row);
 
 // The tables of the colour and heat maps from their bitmaps.
