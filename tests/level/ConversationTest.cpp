@@ -107,6 +107,11 @@ TEST(Conversations, ReadingStopsAtAnyFailedRead) {
         EXPECT_TRUE(failed);
         EXPECT_EQ(read.nodes.size(), c.nodes);
         EXPECT_EQ(read.nodes.count(99), 0u) << "the old content goes first";
+        // Nothing half-read stays behind to be written back as a line the reader refuses.
+        for (const auto& [id, node] : read.nodes) {
+            EXPECT_LE(node.text.size(), kMaxConversationLine);
+            EXPECT_LE(node.action.size(), kMaxConversationLine);
+        }
     }
 }
 

@@ -94,6 +94,7 @@ bool ReadLine(std::istream& in, std::string& text, size_t limit) {
         }
         // One more than the limit may still be the CR of a CR LF.
         if (text.size() > limit) {
+            text.clear();
             in.setstate(std::ios::failbit);
             return false;
         }
@@ -103,6 +104,7 @@ bool ReadLine(std::istream& in, std::string& text, size_t limit) {
         text.pop_back();
     }
     if (text.size() > limit) {
+        text.clear();
         in.setstate(std::ios::failbit);
         return false;
     }

@@ -51,7 +51,7 @@ bool ReadChar(std::istream& in, char& value);
 // White space (line ends too) skipped, one marker character dropped, then the rest of the line.
 bool ReadFreeText(std::istream& in, std::string& text, size_t limit = kMaxFreeText);
 // The rest of the current line as it stands, without its line end (LF or CR LF); longer than
-// limit fails the stream.
+// limit fails the stream and leaves text empty.
 bool ReadLine(std::istream& in, std::string& text, size_t limit);
 
 // printf's "%g": six significant digits, no trailing zeros; a non-finite value is written as 0
