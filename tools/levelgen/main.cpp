@@ -11,6 +11,7 @@
 
 #include "LevelSource.h"
 #include "ReadBack.h"
+#include "platform/Files.h"
 
 namespace fs = std::filesystem;
 
@@ -20,18 +21,6 @@ bool WriteFile(const fs::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
-}
-
-std::string CrLf(const std::string& text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 16);
-    for (char c : text) {
-        if (c == '\n') {
-            out += '\r';
-        }
-        out += c;
-    }
-    return out;
 }
 
 int Build(const fs::path& source, const fs::path& gameDir) {
@@ -51,7 +40,7 @@ int Build(const fs::path& source, const fs::path& gameDir) {
                      source.string().c_str(), name.c_str(), source.parent_path().filename().string().c_str());
         return 1;
     }
-    std::string dataMap = CrLf(levelgen::DataMapText(level));
+    std::string dataMap = plat::ToCrLf(levelgen::DataMapText(level));
     std::vector<uint32_t> heatRgb(level.heat.begin(), level.heat.end());
     std::string terrain = levelgen::BitmapBytes(level.width, level.height, level.terrain);
     std::string colours = levelgen::BitmapBytes(level.width, level.height, level.colours);
