@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "common/FuzzSupport.h"
-#include "platform/Cursor.h"
+#include "platform/formats/Cursor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::Enter("animated_cursor");

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Debug.h"
+#include "platform/emu/Debug.h"
 
 namespace fuzzsupport {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/FuzzSupport.h"
-#include "platform/Image.h"
+#include "platform/formats/Image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::Enter("image");

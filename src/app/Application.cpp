@@ -13,8 +13,9 @@
 #include "base/PlayerNames.h"
 #include "base/Random.h"
 #include "base/Timer.h"
-#include "platform/Files.h"
-#include "platform/Gfx.h"
+#include "platform/emu/Files.h"
+#include "platform/emu/Gfx.h"
+#include "platform/formats/ByteIo.h"
 #include "render/Camera.h"
 #include "render/Renderer.h"
 #include "render/TextureManager.h"
@@ -30,25 +31,6 @@
 
 Application* gApp = nullptr;
 
-namespace {
-
-int32_t ReadInt32(std::string_view bytes, size_t at) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) {
-        v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
-    }
-    return static_cast<int32_t>(v);
-}
-
-void AppendInt32(std::string& out, int32_t value) {
-    uint32_t v = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) {
-        out += static_cast<char>((v >> (8 * i)) & 0xFFu);
-    }
-}
-
-}  // namespace
-
 Application::Application() {
     LoadPlayers();
 }
@@ -61,9 +43,10 @@ bool DecodePlayerList(std::string_view bytes, std::vector<std::string>& names, i
         DebugPrint("init.ini holds no usable player; using Player1 and leaving the file alone");
         return false;
     }
-    int32_t fileCurrent = ReadInt32(bytes, 3);
+    const plat::ByteReader header(bytes);
+    int32_t fileCurrent = header.I32(3);
     current = -1;  // stays so when the current record is unusable
-    int32_t count = ReadInt32(bytes, 7);
+    int32_t count = header.I32(7);
     size_t available = (bytes.size() - kPlayerListHeader) / kPlayerRecordSize;
     if (count < 0 || count > kMaxPlayers || static_cast<size_t>(count) > available) {
         DebugPrint("init.ini lists more players than it holds; reading the records it has");
@@ -134,14 +117,15 @@ void Application::LoadPlayers() {
 }
 
 std::string EncodePlayerList(const std::vector<std::string>& names, int32_t current) {
-    std::string out(3, '\0');
     int32_t count = static_cast<int32_t>(names.size());
-    AppendInt32(out, current >= 0 && current < count ? current : 0);
-    AppendInt32(out, count);
+    std::string out(kPlayerListHeader + names.size() * kPlayerRecordSize, '\0');
+    plat::ByteWriter w(out);
+    w.PutI32(3, current >= 0 && current < count ? current : 0);
+    w.PutI32(7, count);
+    size_t at = kPlayerListHeader;
     for (const std::string& name : names) {
-        std::string rec(kPlayerRecordSize, '\0');
-        std::memcpy(rec.data(), name.data(), std::min<size_t>(name.size(), kPlayerRecordSize - 1));
-        out += rec;
+        w.PutBytes(at, name.data(), std::min<size_t>(name.size(), kPlayerRecordSize - 1));
+        at += kPlayerRecordSize;
     }
     return out;
 }

@@ -9,7 +9,7 @@
 #include "app/InputManager.h"
 #include "base/Hooks.h"
 #include "base/Timer.h"
-#include "platform/Files.h"
+#include "platform/emu/Files.h"
 #include "world/PlayerState.h"
 
 float LastCommandPoll = 0.0f;

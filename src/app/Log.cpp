@@ -1,7 +1,7 @@
 #include "app/Log.h"
 
-#include "platform/Crt.h"
-#include "platform/Shell.h"
+#include "platform/emu/Crt.h"
+#include "platform/emu/Shell.h"
 
 Log::Log() : file("Program.log") {
     std::string text = "\n------ Beginning Log at (GMT): ";

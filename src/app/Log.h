@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Files.h"
+#include "platform/emu/Files.h"
 
 // Appends the run's banners (and any entries) to "Program.log".
 class Log {

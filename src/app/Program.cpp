@@ -4,7 +4,7 @@
 #include "app/Window.h"
 #include "base/Hooks.h"
 #include "base/Services.h"
-#include "platform/Files.h"
+#include "platform/emu/Files.h"
 #include "ui/hud/GameGUI.h"
 
 Log* gLog = nullptr;

@@ -4,7 +4,7 @@
 
 #include "app/Application.h"
 #include "base/Random.h"
-#include "platform/Crt.h"
+#include "platform/emu/Crt.h"
 
 namespace audio = plat::audio;
 

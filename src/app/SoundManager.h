@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <map>
 
-#include "platform/Audio.h"
+#include "platform/emu/Audio.h"
 
 constexpr int kSoundCount = 72;
 constexpr int kMusicCount = 3;

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Shell.h"
+#include "platform/emu/Shell.h"
 
 class Application;
 

@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "platform/Crt.h"
+#include "platform/emu/Crt.h"
 
 uint32_t Random::table[55];
 int Random::j = 0;

@@ -1,6 +1,6 @@
 #include "base/Timer.h"
 
-#include "platform/Clock.h"
+#include "platform/emu/Clock.h"
 
 Timer::Timer() {
     plat::Clock& clock = plat::CurrentClock();

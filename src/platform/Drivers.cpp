@@ -4,7 +4,13 @@
 #include <ctime>
 #include <vector>
 
-#include "platform/Debug.h"
+#include "platform/emu/Debug.h"
+#include "platform/fakes/FakeClock.h"
+#include "platform/fakes/FakeInput.h"
+#include "platform/sdl/GlDevice.h"
+#include "platform/sdl/SdlInput.h"
+#include "platform/sdl/SdlMixer.h"
+#include "platform/sdl/SdlShell.h"
 
 namespace plat {
 

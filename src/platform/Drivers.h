@@ -3,11 +3,15 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/Audio.h"
-#include "platform/Clock.h"
-#include "platform/Input.h"
-#include "platform/RecordingDevice.h"
-#include "platform/Shell.h"
+#include "platform/emu/Audio.h"
+#include "platform/emu/Clock.h"
+#include "platform/emu/Input.h"
+#include "platform/emu/Shell.h"
+#include "platform/fakes/FakeClock.h"
+#include "platform/fakes/FakeInput.h"
+#include "platform/fakes/RecordingDevice.h"
+#include "platform/fakes/RecordingMixer.h"
+#include "platform/fakes/ScriptedShell.h"
 
 // Everything the game asks of the machine, chosen as one set: the window, the clock, the
 // calendar time, the input devices, the audio mixer and the graphics system. The game reaches

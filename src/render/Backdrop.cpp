@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "platform/Crt.h"
+#include "platform/emu/Crt.h"
 #include "render/AnimationSheet.h"
 #include "render/Renderer.h"
 #include "render/Sprite.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "base/Debug.h"
-#include "platform/Crt.h"
-#include "platform/Files.h"
-#include "platform/GlyphRasterizer.h"
+#include "platform/emu/Crt.h"
+#include "platform/emu/Files.h"
+#include "platform/sdl/GlyphRasterizer.h"
 
 using plat::gfx::Format;
 using plat::gfx::Pool;

@@ -1,77 +1,60 @@
 #include "render/GlyphCache.h"
 
 #include <cstring>
+#include <string_view>
+
+#include "platform/formats/ByteIo.h"
 
 namespace glyphcache {
 
-namespace {
-
-void PutU32(std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
-        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    }
-}
-
-void PutF32(std::string& out, float f) {
-    uint32_t v = 0;
-    std::memcpy(&v, &f, 4);
-    PutU32(out, v);
-}
-
-uint32_t GetU32(const char* p) {
-    const auto* b = reinterpret_cast<const unsigned char*>(p);
-    return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-           (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
-}
-
-float GetF32(const char* p) {
-    const uint32_t v = GetU32(p);
-    float f = 0;
-    std::memcpy(&f, &v, 4);
-    return f;
-}
-
-}  // namespace
+// The fixed fields, then four floats per glyph.
+static_assert(112 + kGlyphCount * 16 == kHeaderSize);
 
 size_t RowSize(uint32_t surfaceWidth, uint32_t surfaceFormat) {
     return static_cast<size_t>(surfaceWidth) * (surfaceFormat == kFormatA8R8G8B8 ? 4 : 2);
 }
 
 void AppendHeader(std::string& out, const Header& h) {
-    PutU32(out, h.surfaceWidth);
-    PutU32(out, h.surfaceHeight);
-    PutU32(out, h.surfaceFormat);
-    out.append(h.faceName, kFaceNameSize);
-    PutU32(out, static_cast<uint32_t>(h.height));
-    PutU32(out, h.flags);
-    PutU32(out, h.textureWidth);
-    PutU32(out, h.textureHeight);
-    PutF32(out, h.scale);
-    for (const Rect& g : h.glyphs) {
-        PutF32(out, g.left);
-        PutF32(out, g.top);
-        PutF32(out, g.right);
-        PutF32(out, g.bottom);
+    const size_t base = out.size();
+    out.resize(base + kHeaderSize);
+    plat::ByteWriter w(out);
+    w.PutU32(base, h.surfaceWidth);
+    w.PutU32(base + 4, h.surfaceHeight);
+    w.PutU32(base + 8, h.surfaceFormat);
+    w.PutBytes(base + 12, h.faceName, kFaceNameSize);
+    w.PutI32(base + 92, h.height);
+    w.PutU32(base + 96, h.flags);
+    w.PutU32(base + 100, h.textureWidth);
+    w.PutU32(base + 104, h.textureHeight);
+    w.PutF32(base + 108, h.scale);
+    size_t g = base + 112;
+    for (const Rect& r : h.glyphs) {
+        w.PutF32(g, r.left);
+        w.PutF32(g + 4, r.top);
+        w.PutF32(g + 8, r.right);
+        w.PutF32(g + 12, r.bottom);
+        g += 16;
     }
 }
 
 Header ParseHeader(const char* p) {
+    const plat::ByteReader r(std::string_view(p, kHeaderSize));
     Header h;
-    h.surfaceWidth = GetU32(p);
-    h.surfaceHeight = GetU32(p + 4);
-    h.surfaceFormat = GetU32(p + 8);
-    std::memcpy(h.faceName, p + 12, kFaceNameSize);
-    h.height = static_cast<int32_t>(GetU32(p + 92));
-    h.flags = GetU32(p + 96);
-    h.textureWidth = GetU32(p + 100);
-    h.textureHeight = GetU32(p + 104);
-    h.scale = GetF32(p + 108);
-    const char* g = p + 112;
-    for (Rect& r : h.glyphs) {
-        r.left = GetF32(g);
-        r.top = GetF32(g + 4);
-        r.right = GetF32(g + 8);
-        r.bottom = GetF32(g + 12);
+    h.surfaceWidth = r.U32(0);
+    h.surfaceHeight = r.U32(4);
+    h.surfaceFormat = r.U32(8);
+    r.Bytes(12, h.faceName, kFaceNameSize);
+    h.height = r.I32(92);
+    h.flags = r.U32(96);
+    h.textureWidth = r.U32(100);
+    h.textureHeight = r.U32(104);
+    h.scale = r.F32(108);
+    size_t g = 112;
+    for (Rect& rect : h.glyphs) {
+        rect.left = r.F32(g);
+        rect.top = r.F32(g + 4);
+        rect.right = r.F32(g + 8);
+        rect.bottom = r.F32(g + 12);
         g += 16;
     }
     return h;

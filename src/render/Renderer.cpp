@@ -4,8 +4,8 @@
 
 #include "base/Debug.h"
 #include "base/Timer.h"
-#include "platform/Crt.h"
-#include "platform/Files.h"
+#include "platform/emu/Crt.h"
+#include "platform/emu/Files.h"
 #include "render/AnimationSheet.h"
 #include "render/RenderCommand.h"
 #include "render/Sprite.h"

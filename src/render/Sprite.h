@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "base/VecMath.h"
-#include "platform/Gfx.h"
+#include "platform/emu/Gfx.h"
 
 class AnimationSheet;
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Gfx.h"
+#include "platform/emu/Gfx.h"
 #include "render/Sprite.h"
 
 class TextureManager;

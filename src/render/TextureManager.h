@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/Gfx.h"
-#include "platform/Image.h"
+#include "platform/emu/Gfx.h"
+#include "platform/formats/Image.h"
 
 // Load parameters the game passes: no filtering, no colour key, one level.
 constexpr int kFilterNone = 1;

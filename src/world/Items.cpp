@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "base/FixedText.h"
-#include "world/LittleEndian.h"
+#include "platform/formats/ByteIo.h"
 
 namespace {
 
@@ -72,18 +72,18 @@ void ItemStats::Subtract(const ItemStats& other) {
     Spare = WrapSub(Spare, other.Spare);
 }
 
-void ItemStats::WriteTo(unsigned char* out) const {
+void ItemStats::WriteTo(plat::ByteWriter& out, size_t at) const {
     for (const FloatWord& w : kFloatWords) {
-        le::PutF32(out + w.offset, this->*w.member);
+        out.PutF32(at + w.offset, this->*w.member);
     }
-    le::PutI32(out + kSpareOffset, Spare);
+    out.PutI32(at + kSpareOffset, Spare);
 }
 
-void ItemStats::ReadFrom(const unsigned char* in) {
+void ItemStats::ReadFrom(const plat::ByteReader& in, size_t at) {
     for (const FloatWord& w : kFloatWords) {
-        this->*w.member = le::GetF32(in + w.offset);
+        this->*w.member = in.F32(at + w.offset);
     }
-    Spare = le::GetI32(in + kSpareOffset);
+    Spare = in.I32(at + kSpareOffset);
 }
 
 bool ItemStats::ClearNonFinite() {

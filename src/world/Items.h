@@ -1,6 +1,12 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+namespace plat {
+class ByteReader;
+class ByteWriter;
+}  // namespace plat
 
 constexpr int kInventorySlots = 36;
 constexpr int kEquipmentSlots = 8;
@@ -46,8 +52,8 @@ struct ItemStats {
     void Subtract(const ItemStats& other);
 
     // The 88-byte little-endian form of the save file.
-    void WriteTo(unsigned char* out) const;
-    void ReadFrom(const unsigned char* in);
+    void WriteTo(plat::ByteWriter& out, size_t at) const;
+    void ReadFrom(const plat::ByteReader& in, size_t at);
 
     // Non-finite float words become 0, the value of a new block. True when any did.
     bool ClearNonFinite();

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/Crt.h"
+#include "platform/emu/Crt.h"
 #include "world/NavGraph.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "base/Hooks.h"
 #include "base/Random.h"
 #include "base/Services.h"
-#include "platform/Crt.h"
+#include "platform/emu/Crt.h"
 #include "render/Camera.h"
 #include "world/PhysicsBody.h"
 #include "world/PlayerState.h"

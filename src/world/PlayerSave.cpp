@@ -6,7 +6,7 @@
 #include "base/Debug.h"
 #include "base/Hooks.h"
 #include "base/PlayerNames.h"
-#include "platform/Files.h"
+#include "platform/emu/Files.h"
 #include "world/PlayerState.h"
 
 namespace {

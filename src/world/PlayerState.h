@@ -169,8 +169,8 @@ class PlayerState {
   private:
     bool Save(const std::string& fileName);
     bool Load(const std::string& fileName);
-    void SaveItems(unsigned char* out);
-    void LoadItems(const unsigned char* in, std::vector<std::string>& notes);
+    void SaveItems(plat::ByteWriter& w, size_t at);
+    void LoadItems(const plat::ByteReader& r, size_t at, std::vector<std::string>& notes);
 };
 
 extern PlayerState* gPlayerState;

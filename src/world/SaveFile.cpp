@@ -7,7 +7,7 @@
 #include <string>
 
 #include "base/FixedText.h"
-#include "world/LittleEndian.h"
+#include "platform/formats/ByteIo.h"
 #include "world/PlayerState.h"
 
 namespace {
@@ -78,30 +78,23 @@ static_assert(kItemInWorld + 1 == kSaveItemRecordBytes);
 // The text up to its NUL, the rest of the field zero; a field without a NUL keeps its last byte
 // for one.
 template <size_t N>
-void PutText(unsigned char* at, const char (&field)[N]) {
-    size_t n = strnlen(field, N - 1);
-    std::memcpy(at, field, n);
-    std::memset(at + n, 0, N - n);
+void PutText(plat::ByteWriter& w, size_t at, const char (&field)[N]) {
+    char text[N] = {};
+    std::memcpy(text, field, strnlen(field, N - 1));
+    w.PutBytes(at, text, N);
 }
 
 template <size_t N>
-void GetText(const unsigned char* at, char (&field)[N]) {
-    std::memcpy(field, at, N);
+void GetText(const plat::ByteReader& r, size_t at, char (&field)[N]) {
+    r.Bytes(at, field, N);
     field[N - 1] = '\0';
-}
-
-void PutBool(unsigned char* at, bool v) {
-    *at = v ? 1 : 0;
-}
-bool GetBool(const unsigned char* at) {
-    return *at != 0;
 }
 
 class FloatReader {
   public:
-    FloatReader(const unsigned char* image, std::vector<std::string>& notes) : p(image), notes(notes) {}
+    FloatReader(const plat::ByteReader& image, std::vector<std::string>& notes) : r(image), notes(notes) {}
     float operator()(size_t at, float resetValue, const char* name) {
-        float v = le::GetF32(p + at);
+        float v = r.F32(at);
         if (std::isfinite(v)) {
             return v;
         }
@@ -110,7 +103,7 @@ class FloatReader {
     }
 
   private:
-    const unsigned char* p;
+    const plat::ByteReader& r;
     std::vector<std::string>& notes;
 };
 
@@ -119,84 +112,84 @@ class FloatReader {
 std::string PlayerState::EncodeSave() {
     CompletedQuestCount = static_cast<int32_t>(CompletedQuests.size());
     std::string out(kSaveFileBaseBytes + 4 * CompletedQuests.size(), '\0');
-    unsigned char* p = reinterpret_cast<unsigned char*>(out.data());
+    plat::ByteWriter w(out);
 
-    le::PutF32(p + kHealth, Health);
-    le::PutF32(p + kHeroPosition, HeroPosition.x);
-    le::PutF32(p + kHeroPosition + 4, HeroPosition.y);
-    le::PutF32(p + kHeroPosition + 8, HeroPosition.z);
-    PutBool(p + kMoveRequest, MoveRequest);
-    PutBool(p + kCastingFlag, CastingFlag);
-    PutBool(p + kForceMoveRequest, ForceMoveRequest);
+    w.PutF32(kHealth, Health);
+    w.PutF32(kHeroPosition, HeroPosition.x);
+    w.PutF32(kHeroPosition + 4, HeroPosition.y);
+    w.PutF32(kHeroPosition + 8, HeroPosition.z);
+    w.PutBool(kMoveRequest, MoveRequest);
+    w.PutBool(kCastingFlag, CastingFlag);
+    w.PutBool(kForceMoveRequest, ForceMoveRequest);
     for (size_t i = 0; i < kCharmSlotCount; ++i) {
-        le::PutI32(p + kCharmSlots + 4 * i, CharmSlots[i]);
+        w.PutI32(kCharmSlots + 4 * i, CharmSlots[i]);
     }
-    le::PutI32(p + kSelectedSlot, SelectedSlot);
-    le::PutF32(p + kComboMeter, ComboMeter);
-    le::PutF32(p + kComboTimer, ComboTimer);
-    le::PutF32(p + kTemperature, Temperature);
-    le::PutF32(p + kSize, Size);
-    le::PutF32(p + kMealsEaten, MealsEaten);
-    le::PutF32(p + kAppliedSize, AppliedSize);
-    le::PutF32(p + kLungeCooldown, LungeCooldown);
-    le::PutF32(p + kReserved, Reserved);
-    le::PutI32(p + kFireShards, FireShards);
-    le::PutI32(p + kIceCrystals, IceCrystals);
-    PutBool(p + kLevelRunning, LevelRunning);
-    PutBool(p + kDragging, Dragging);
-    le::PutF32(p + kAutoConsumeFactor, AutoConsumeFactor);
-    PutBool(p + kAutoConsumeOn, AutoConsumeOn);
-    le::PutI32(p + kAutoConsumeMode, AutoConsumeMode);
-    PutText(p + kHoverLabel, HoverLabel);
-    le::PutF32(p + kHoverHealthRatio, HoverHealthRatio);
-    PutBool(p + kHoverIsFriend, HoverIsFriend);
+    w.PutI32(kSelectedSlot, SelectedSlot);
+    w.PutF32(kComboMeter, ComboMeter);
+    w.PutF32(kComboTimer, ComboTimer);
+    w.PutF32(kTemperature, Temperature);
+    w.PutF32(kSize, Size);
+    w.PutF32(kMealsEaten, MealsEaten);
+    w.PutF32(kAppliedSize, AppliedSize);
+    w.PutF32(kLungeCooldown, LungeCooldown);
+    w.PutF32(kReserved, Reserved);
+    w.PutI32(kFireShards, FireShards);
+    w.PutI32(kIceCrystals, IceCrystals);
+    w.PutBool(kLevelRunning, LevelRunning);
+    w.PutBool(kDragging, Dragging);
+    w.PutF32(kAutoConsumeFactor, AutoConsumeFactor);
+    w.PutBool(kAutoConsumeOn, AutoConsumeOn);
+    w.PutI32(kAutoConsumeMode, AutoConsumeMode);
+    PutText(w, kHoverLabel, HoverLabel);
+    w.PutF32(kHoverHealthRatio, HoverHealthRatio);
+    w.PutBool(kHoverIsFriend, HoverIsFriend);
     for (size_t q = 0; q < kMaxQuests; ++q) {
-        unsigned char* rec = p + kQuests + q * kQuestBytes;
-        PutText(rec, Quests[q].Name);
-        PutText(rec + kQuestText, Quests[q].Text);
-        le::PutI32(rec + kQuestId, Quests[q].Id);
+        size_t rec = kQuests + q * kQuestBytes;
+        PutText(w, rec, Quests[q].Name);
+        PutText(w, rec + kQuestText, Quests[q].Text);
+        w.PutI32(rec + kQuestId, Quests[q].Id);
     }
-    le::PutI32(p + kQuestCount, QuestCount);
-    le::PutI32(p + kCompletedQuestCount, CompletedQuestCount);
-    PutBool(p + kGrottoFlag, GrottoFlag);
-    PutBool(p + kHasSavedPosition, HasSavedPosition);
-    le::PutF32(p + kSavedX, SavedX);
-    le::PutF32(p + kSavedY, SavedY);
-    PutText(p + kSavedLevelPath, SavedLevelPath);
-    le::PutI32(p + kLevel, Level);
-    le::PutI32(p + kExperience, Experience);
-    le::PutI32(p + kSkillPoints, SkillPoints);
-    le::PutI32(p + kSkillPointsSpent, SkillPointsSpent);
-    PutBool(p + kHoverIsElite, HoverIsElite);
-    le::PutI32(p + kMusicVolume, MusicVolume);
-    le::PutI32(p + kSoundVolume, SoundVolume);
+    w.PutI32(kQuestCount, QuestCount);
+    w.PutI32(kCompletedQuestCount, CompletedQuestCount);
+    w.PutBool(kGrottoFlag, GrottoFlag);
+    w.PutBool(kHasSavedPosition, HasSavedPosition);
+    w.PutF32(kSavedX, SavedX);
+    w.PutF32(kSavedY, SavedY);
+    PutText(w, kSavedLevelPath, SavedLevelPath);
+    w.PutI32(kLevel, Level);
+    w.PutI32(kExperience, Experience);
+    w.PutI32(kSkillPoints, SkillPoints);
+    w.PutI32(kSkillPointsSpent, SkillPointsSpent);
+    w.PutBool(kHoverIsElite, HoverIsElite);
+    w.PutI32(kMusicVolume, MusicVolume);
+    w.PutI32(kSoundVolume, SoundVolume);
     for (size_t i = 0; i < kSkillCellCount; ++i) {
-        le::PutI32(p + kSkillLevels + 4 * i, SkillLevels[i]);
+        w.PutI32(kSkillLevels + 4 * i, SkillLevels[i]);
     }
-    EquipmentBonus.WriteTo(p + kEquipmentBonus);
-    le::PutF32(p + kCharmCooldown, CharmCooldown);
+    EquipmentBonus.WriteTo(w, kEquipmentBonus);
+    w.PutF32(kCharmCooldown, CharmCooldown);
 
     // The set keeps its ids in ascending order.
-    unsigned char* ids = p + kSaveImageBytes;
+    size_t ids = kSaveImageBytes;
     for (int32_t id : CompletedQuests) {
-        le::PutI32(ids, id);
+        w.PutI32(ids, id);
         ids += 4;
     }
-    SaveItems(ids);
+    SaveItems(w, ids);
     return out;
 }
 
-void PlayerState::SaveItems(unsigned char* out) {
+void PlayerState::SaveItems(plat::ByteWriter& w, size_t at) {
     ItemStorage& store = GetItemStorage();
-    auto put = [&out](const ItemRecord& item, bool free) {
-        PutBool(out + kItemFree, free);
-        item.Stats.WriteTo(out + kItemStatsAt);
-        le::PutI32(out + kItemLabelHalfWidth, item.LabelHalfWidth);
-        PutText(out + kItemName, item.Name);
-        le::PutI32(out + kItemBaseType, item.BaseType);
-        le::PutU32(out + kItemLootTag, item.LootTag);
-        PutBool(out + kItemInWorld, item.InWorld);
-        out += kSaveItemRecordBytes;
+    auto put = [&w, &at](const ItemRecord& item, bool free) {
+        w.PutBool(at + kItemFree, free);
+        item.Stats.WriteTo(w, at + kItemStatsAt);
+        w.PutI32(at + kItemLabelHalfWidth, item.LabelHalfWidth);
+        PutText(w, at + kItemName, item.Name);
+        w.PutI32(at + kItemBaseType, item.BaseType);
+        w.PutU32(at + kItemLootTag, item.LootTag);
+        w.PutBool(at + kItemInWorld, item.InWorld);
+        at += kSaveItemRecordBytes;
     };
     for (size_t i = 0; i < kInventorySlots; ++i) {
         put(store.Inventory[i], store.InventoryFree[i]);
@@ -218,7 +211,7 @@ bool CompletedIdsHeld(std::string_view bytes, int32_t& count, std::vector<std::s
         }
         return false;
     }
-    int32_t stored = le::GetI32(reinterpret_cast<const unsigned char*>(bytes.data()) + kCompletedQuestCount);
+    int32_t stored = plat::ByteReader(bytes).I32(kCompletedQuestCount);
     size_t extra = bytes.size() - kSaveFileBaseBytes;
     size_t room = extra / 4;
     if (stored >= 0 && static_cast<size_t>(stored) <= room) {
@@ -256,18 +249,18 @@ bool PlayerState::DecodeSave(std::string_view bytes, std::vector<std::string>& n
         Reset();
         return false;
     }
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const plat::ByteReader r(bytes);
 
-    FloatReader f(p, notes);
+    FloatReader f(r, notes);
     Health = f(kHealth, 800.0f, "Health");
     HeroPosition.x = f(kHeroPosition, 0.0f, "HeroPosition");
     HeroPosition.y = f(kHeroPosition + 4, 0.0f, "HeroPosition");
     HeroPosition.z = f(kHeroPosition + 8, 0.0f, "HeroPosition");
-    MoveRequest = GetBool(p + kMoveRequest);
-    CastingFlag = GetBool(p + kCastingFlag);
-    ForceMoveRequest = GetBool(p + kForceMoveRequest);
+    MoveRequest = r.Bool(kMoveRequest);
+    CastingFlag = r.Bool(kCastingFlag);
+    ForceMoveRequest = r.Bool(kForceMoveRequest);
     for (size_t i = 0; i < kCharmSlotCount; ++i) {
-        int32_t charm = le::GetI32(p + kCharmSlots + 4 * i);
+        int32_t charm = r.I32(kCharmSlots + 4 * i);
         if (charm < 0 || charm >= kCharmCount) {
             notes.push_back("charm slot " + std::to_string(i) + " holds " + std::to_string(charm) +
                             "; emptied");
@@ -275,7 +268,7 @@ bool PlayerState::DecodeSave(std::string_view bytes, std::vector<std::string>& n
         }
         CharmSlots[i] = charm;
     }
-    SelectedSlot = le::GetI32(p + kSelectedSlot);
+    SelectedSlot = r.I32(kSelectedSlot);
     if (SelectedSlot < 0 || SelectedSlot >= kCharmSlotCount) {
         notes.push_back("selected slot " + std::to_string(SelectedSlot) + " is out of range; slot 0 taken");
         SelectedSlot = 0;
@@ -292,86 +285,86 @@ bool PlayerState::DecodeSave(std::string_view bytes, std::vector<std::string>& n
     AppliedSize = f(kAppliedSize, 1.0f, "AppliedSize");
     LungeCooldown = f(kLungeCooldown, 0.0f, "LungeCooldown");
     Reserved = f(kReserved, 20.0f, "Reserved");
-    FireShards = le::GetI32(p + kFireShards);
-    IceCrystals = le::GetI32(p + kIceCrystals);
-    LevelRunning = GetBool(p + kLevelRunning);
-    Dragging = GetBool(p + kDragging);
+    FireShards = r.I32(kFireShards);
+    IceCrystals = r.I32(kIceCrystals);
+    LevelRunning = r.Bool(kLevelRunning);
+    Dragging = r.Bool(kDragging);
     AutoConsumeFactor = f(kAutoConsumeFactor, 0.5f, "AutoConsumeFactor");
-    AutoConsumeOn = GetBool(p + kAutoConsumeOn);
-    AutoConsumeMode = le::GetI32(p + kAutoConsumeMode);
-    GetText(p + kHoverLabel, HoverLabel);
+    AutoConsumeOn = r.Bool(kAutoConsumeOn);
+    AutoConsumeMode = r.I32(kAutoConsumeMode);
+    GetText(r, kHoverLabel, HoverLabel);
     HoverHealthRatio = f(kHoverHealthRatio, 1.0f, "HoverHealthRatio");
-    HoverIsFriend = GetBool(p + kHoverIsFriend);
+    HoverIsFriend = r.Bool(kHoverIsFriend);
     for (size_t q = 0; q < kMaxQuests; ++q) {
-        const unsigned char* rec = p + kQuests + q * kQuestBytes;
-        GetText(rec, Quests[q].Name);
-        GetText(rec + kQuestText, Quests[q].Text);
-        Quests[q].Id = le::GetI32(rec + kQuestId);
+        size_t rec = kQuests + q * kQuestBytes;
+        GetText(r, rec, Quests[q].Name);
+        GetText(r, rec + kQuestText, Quests[q].Text);
+        Quests[q].Id = r.I32(rec + kQuestId);
     }
-    int32_t quests = le::GetI32(p + kQuestCount);
+    int32_t quests = r.I32(kQuestCount);
     QuestCount = std::clamp<int32_t>(quests, 0, kMaxQuests);
     if (QuestCount != quests) {
         notes.push_back("quest count " + std::to_string(quests) + " out of range; bounded");
     }
     CompletedQuestCount = completed;
-    GrottoFlag = GetBool(p + kGrottoFlag);
-    HasSavedPosition = GetBool(p + kHasSavedPosition);
+    GrottoFlag = r.Bool(kGrottoFlag);
+    HasSavedPosition = r.Bool(kHasSavedPosition);
     SavedX = f(kSavedX, 0.0f, "SavedX");
     SavedY = f(kSavedY, 0.0f, "SavedY");
-    GetText(p + kSavedLevelPath, SavedLevelPath);
-    int32_t level = le::GetI32(p + kLevel);
+    GetText(r, kSavedLevelPath, SavedLevelPath);
+    int32_t level = r.I32(kLevel);
     Level = std::clamp<int32_t>(level, 1, kMaxCharacterLevel);
     if (Level != level) {
         notes.push_back("level " + std::to_string(level) + " out of range; bounded");
     }
-    Experience = le::GetI32(p + kExperience);
-    SkillPoints = le::GetI32(p + kSkillPoints);
-    SkillPointsSpent = le::GetI32(p + kSkillPointsSpent);
-    HoverIsElite = GetBool(p + kHoverIsElite);
-    MusicVolume = le::GetI32(p + kMusicVolume);
-    SoundVolume = le::GetI32(p + kSoundVolume);
+    Experience = r.I32(kExperience);
+    SkillPoints = r.I32(kSkillPoints);
+    SkillPointsSpent = r.I32(kSkillPointsSpent);
+    HoverIsElite = r.Bool(kHoverIsElite);
+    MusicVolume = r.I32(kMusicVolume);
+    SoundVolume = r.I32(kSoundVolume);
     for (size_t i = 0; i < kSkillCellCount; ++i) {
-        SkillLevels[i] = le::GetI32(p + kSkillLevels + 4 * i);
+        SkillLevels[i] = r.I32(kSkillLevels + 4 * i);
     }
-    EquipmentBonus.ReadFrom(p + kEquipmentBonus);
+    EquipmentBonus.ReadFrom(r, kEquipmentBonus);
     if (EquipmentBonus.ClearNonFinite()) {
         notes.push_back("EquipmentBonus is not a number; reset");
     }
     CharmCooldown = f(kCharmCooldown, 0.0f, "CharmCooldown");
 
     CompletedQuests.clear();
-    const unsigned char* ids = p + kSaveImageBytes;
+    size_t ids = kSaveImageBytes;
     for (int32_t i = 0; i < completed; ++i) {
-        CompletedQuests.insert(le::GetI32(ids));
+        CompletedQuests.insert(r.I32(ids));
         ids += 4;
     }
-    LoadItems(ids, notes);
+    LoadItems(r, ids, notes);
     return true;
 }
 
-void PlayerState::LoadItems(const unsigned char* in, std::vector<std::string>& notes) {
+void PlayerState::LoadItems(const plat::ByteReader& r, size_t at, std::vector<std::string>& notes) {
     FreeItemStorage();
     ItemStorage& store = GetItemStorage();
-    auto get = [&in, &notes](ItemRecord& item, bool& free) {
-        free = GetBool(in + kItemFree);
+    auto get = [&r, &at, &notes](ItemRecord& item, bool& free) {
+        free = r.Bool(at + kItemFree);
         item = ItemRecord();
         // A free slot's leftovers are dropped, so no stray stat block can reach the bonus sum.
         if (!free) {
-            item.Stats.ReadFrom(in + kItemStatsAt);
+            item.Stats.ReadFrom(r, at + kItemStatsAt);
             if (item.Stats.ClearNonFinite()) {
                 notes.push_back("an item's stats are not numbers; cleared");
             }
-            item.LabelHalfWidth = le::GetI32(in + kItemLabelHalfWidth);
-            GetText(in + kItemName, item.Name);
-            item.BaseType = le::GetI32(in + kItemBaseType);
+            item.LabelHalfWidth = r.I32(at + kItemLabelHalfWidth);
+            GetText(r, at + kItemName, item.Name);
+            item.BaseType = r.I32(at + kItemBaseType);
             if (item.BaseType < 0 || item.BaseType > kMaxBaseType) {
                 notes.push_back("item type " + std::to_string(item.BaseType) + " out of range; type 0 taken");
                 item.BaseType = 0;
             }
-            item.LootTag = le::GetU32(in + kItemLootTag);
-            item.InWorld = GetBool(in + kItemInWorld);
+            item.LootTag = r.U32(at + kItemLootTag);
+            item.InWorld = r.Bool(at + kItemInWorld);
         }
-        in += kSaveItemRecordBytes;
+        at += kSaveItemRecordBytes;
     };
     for (size_t i = 0; i < kInventorySlots; ++i) {
         get(store.Inventory[i], store.InventoryFree[i]);

@@ -3,9 +3,11 @@
 #include "app/Application.h"
 #include "app/Window.h"
 #include "base/Timer.h"
-#include "platform/Clock.h"
-#include "platform/Debug.h"
-#include "platform/RecordingDevice.h"
+#include "platform/emu/Clock.h"
+#include "platform/emu/Debug.h"
+#include "platform/fakes/FakeClock.h"
+#include "platform/fakes/RecordingDevice.h"
+#include "platform/fakes/ScriptedShell.h"
 #include "support/ProgramFixture.h"
 
 namespace {

@@ -6,7 +6,8 @@
 #include "app/Application.h"
 #include "app/Window.h"
 #include "base/Timer.h"
-#include "platform/Clock.h"
+#include "platform/emu/Clock.h"
+#include "platform/fakes/FakeClock.h"
 #include "support/ProgramFixture.h"
 #include "world/PlayerState.h"
 

@@ -3,8 +3,9 @@
 #include "app/Log.h"
 #include "base/Random.h"
 #include "base/VecMath.h"
-#include "platform/Crt.h"
 #include "platform/Drivers.h"
+#include "platform/emu/Crt.h"
+#include "platform/fakes/ScriptedShell.h"
 #include "support/TempFolder.h"
 
 namespace {

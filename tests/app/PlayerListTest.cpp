@@ -4,7 +4,7 @@
 
 #include "app/Application.h"
 #include "base/PlayerNames.h"
-#include "platform/Debug.h"
+#include "platform/emu/Debug.h"
 #include "support/TempFolder.h"
 
 namespace {

@@ -17,11 +17,11 @@
 #include <unistd.h>
 
 #include "app/SoundManager.h"
-#include "platform/Audio.h"
-#include "platform/Cursor.h"
 #include "platform/Drivers.h"
-#include "platform/Files.h"
-#include "platform/Image.h"
+#include "platform/emu/Audio.h"
+#include "platform/emu/Files.h"
+#include "platform/formats/Cursor.h"
+#include "platform/formats/Image.h"
 
 namespace fs = std::filesystem;
 

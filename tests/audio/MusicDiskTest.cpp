@@ -9,8 +9,8 @@
 
 #include "app/SoundManager.h"
 #include "base/Random.h"
-#include "platform/Audio.h"
-#include "platform/Clock.h"
+#include "platform/emu/Audio.h"
+#include "platform/emu/Clock.h"
 #include "support/ProgramFixture.h"
 
 namespace {

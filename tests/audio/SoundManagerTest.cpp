@@ -3,8 +3,9 @@
 #include "app/Application.h"
 #include "app/SoundManager.h"
 #include "base/Random.h"
-#include "platform/Audio.h"
-#include "platform/Crt.h"
+#include "platform/emu/Audio.h"
+#include "platform/emu/Crt.h"
+#include "platform/fakes/RecordingMixer.h"
 #include "support/ProgramFixture.h"
 
 namespace {

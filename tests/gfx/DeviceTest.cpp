@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "platform/Gfx.h"
-#include "platform/RecordingDevice.h"
+#include "platform/emu/Gfx.h"
+#include "platform/fakes/RecordingDevice.h"
 
 using namespace plat::gfx;
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Debug.h"
-#include "platform/Image.h"
-#include "platform/RecordingDevice.h"
+#include "platform/emu/Debug.h"
+#include "platform/fakes/RecordingDevice.h"
+#include "platform/formats/Image.h"
 #include "support/TempFolder.h"
 
 using namespace plat;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/Drivers.h"
-#include "platform/Shell.h"
+#include "platform/emu/Shell.h"
 #include "render/AnimationSheet.h"
 #include "render/Camera.h"
 #include "render/Renderer.h"

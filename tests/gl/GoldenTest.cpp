@@ -9,8 +9,8 @@
 
 #include "app/Program.h"
 #include "platform/Drivers.h"
-#include "platform/Gfx.h"
-#include "platform/Image.h"
+#include "platform/emu/Gfx.h"
+#include "platform/formats/Image.h"
 #include "render/AnimationSheet.h"
 #include "render/Camera.h"
 #include "render/RenderCommand.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "GameArtScene.h"
-#include "platform/Image.h"
+#include "platform/formats/Image.h"
 #include "render/AnimationSheet.h"
 #include "render/Renderer.h"
 #include "render/Sprite.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/Drivers.h"
-#include "platform/Image.h"
+#include "platform/formats/Image.h"
 #include "render/Font.h"
 #include "render/Renderer.h"
 #include "support/TempFolder.h"

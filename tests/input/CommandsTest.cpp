@@ -5,6 +5,7 @@
 #include "app/Commands.h"
 #include "base/Hooks.h"
 #include "base/Timer.h"
+#include "platform/fakes/FakeClock.h"
 #include "world/PlayerState.h"
 
 namespace {

@@ -6,9 +6,11 @@
 
 #include "app/InputManager.h"
 #include "app/Window.h"
-#include "platform/Debug.h"
-#include "platform/Input.h"
-#include "platform/Shell.h"
+#include "platform/emu/Debug.h"
+#include "platform/emu/Input.h"
+#include "platform/emu/Shell.h"
+#include "platform/fakes/FakeInput.h"
+#include "platform/fakes/ScriptedShell.h"
 #include "support/ProgramFixture.h"
 
 // The program's InputManager over a fake keyboard and mouse, with a scripted window at (100, 50).

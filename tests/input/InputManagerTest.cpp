@@ -3,6 +3,7 @@
 #include <string>
 
 #include "InputFixture.h"
+#include "platform/sdl/SdlInput.h"
 
 namespace {
 

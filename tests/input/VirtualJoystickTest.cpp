@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/InputManager.h"
-#include "platform/Input.h"
+#include "platform/emu/Input.h"
+#include "platform/sdl/SdlInput.h"
 
 namespace {
 

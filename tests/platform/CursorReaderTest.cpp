@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Crt.h"
-#include "platform/Cursor.h"
-#include "platform/Image.h"
+#include "platform/emu/Crt.h"
+#include "platform/formats/Cursor.h"
+#include "platform/formats/Image.h"
 #include "support/TempFolder.h"
 
 namespace {

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Crt.h"
-#include "platform/Debug.h"
+#include "platform/emu/Crt.h"
+#include "platform/emu/Debug.h"
 #include "platform/Drivers.h"
+#include "platform/fakes/RecordingMixer.h"
 
 namespace {
 

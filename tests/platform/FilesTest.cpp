@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "platform/Files.h"
+#include "platform/emu/Files.h"
 #include "support/TempFolder.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/GlyphRasterizer.h"
+#include "platform/sdl/GlyphRasterizer.h"
 
 using namespace plat::glyph;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/Program.h"
-#include "platform/RecordingDevice.h"
+#include "platform/fakes/RecordingDevice.h"
 #include "render/Renderer.h"
 #include "support/ProgramFixture.h"
 

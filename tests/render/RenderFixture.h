@@ -4,7 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/RecordingDevice.h"
+#include "platform/fakes/FakeClock.h"
+#include "platform/fakes/RecordingDevice.h"
 #include "render/AnimationSheet.h"
 #include "render/Camera.h"
 #include "render/Renderer.h"

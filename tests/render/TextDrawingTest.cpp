@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/RecordingDevice.h"
+#include "platform/fakes/RecordingDevice.h"
 #include "render/Font.h"
 #include "render/FontManager.h"
 #include "render/GlyphCache.h"

@@ -9,8 +9,8 @@
 
 #include "app/Application.h"
 #include "app/Program.h"
-#include "platform/Clock.h"
-#include "platform/Input.h"
+#include "platform/emu/Clock.h"
+#include "platform/emu/Input.h"
 #include "support/Replay.h"
 #include "world/Entity.h"
 #include "world/EntityManager.h"

@@ -12,10 +12,11 @@
 #include "app/SoundManager.h"
 #include "app/Window.h"
 #include "base/Random.h"
-#include "platform/Crt.h"
+#include "platform/emu/Crt.h"
 #include "render/Renderer.h"
 #include "support/TempFolder.h"
 #include "world/Entity.h"
+#include "platform/fakes/ScriptedShell.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Drivers.h"
+#include "platform/fakes/ScriptedShell.h"
 
 struct ProgramObjects;
 

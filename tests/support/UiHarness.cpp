@@ -11,15 +11,18 @@
 #include "app/Window.h"
 #include "base/Hooks.h"
 #include "base/Services.h"
-#include "platform/Debug.h"
-#include "platform/Gfx.h"
-#include "platform/RecordingDevice.h"
+#include "platform/emu/Debug.h"
+#include "platform/emu/Gfx.h"
+#include "platform/fakes/RecordingDevice.h"
 #include "render/Font.h"
 #include "render/Renderer.h"
 #include "render/TextureManager.h"
 #include "ui/hud/GameGUI.h"
 #include "ui/toolkit/ScreenQuad.h"
 #include "ui/toolkit/Widgets.h"
+#include "platform/sdl/GlDevice.h"
+#include "platform/sdl/SdlShell.h"
+#include "platform/fakes/RecordingMixer.h"
 
 namespace key = plat::input::key;
 

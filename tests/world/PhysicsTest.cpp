@@ -7,7 +7,7 @@
 
 #include "WorldFixtures.h"
 #include "base/Random.h"
-#include "platform/Debug.h"
+#include "platform/emu/Debug.h"
 
 namespace {
 

@@ -3,7 +3,8 @@
 #include "WorldFixtures.h"
 #include "app/Program.h"
 #include "app/Window.h"
-#include "platform/Shell.h"
+#include "platform/emu/Shell.h"
+#include "platform/fakes/ScriptedShell.h"
 #include "support/ProgramFixture.h"
 
 namespace {

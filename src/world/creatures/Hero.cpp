@@ -3,7 +3,7 @@
 
 #include "base/Hooks.h"
 #include "base/Random.h"
-#include "platform/Crt.h"
+#include "platform/emu/Crt.h"
 #include "render/Renderer.h"
 #include "render/Sprite.h"
 #include "world/PhysicsBody.h"

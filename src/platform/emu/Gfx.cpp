@@ -1,0 +1,192 @@
+#include "platform/emu/Gfx.h"
+
+#include <cstring>
+
+#include "platform/Drivers.h"
+
+namespace plat::gfx {
+
+Matrix MatrixIdentity() {
+    Matrix r{};
+    for (int i = 0; i < 4; ++i) {
+        r.m[i][i] = 1.0f;
+    }
+    return r;
+}
+
+Matrix MatrixOrthoLH(float w, float h, float zn, float zf) {
+    Matrix r{};
+    r.m[0][0] = 2.0f / w;
+    r.m[1][1] = 2.0f / h;
+    r.m[2][2] = 1.0f / (zf - zn);
+    r.m[3][2] = zn / (zn - zf);
+    r.m[3][3] = 1.0f;
+    return r;
+}
+
+Matrix MatrixTranslation(float x, float y, float z) {
+    Matrix r = MatrixIdentity();
+    r.m[3][0] = x;
+    r.m[3][1] = y;
+    r.m[3][2] = z;
+    return r;
+}
+
+Matrix MatrixMultiply(const Matrix& a, const Matrix& b) {
+    Matrix r{};
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            float s = 0.0f;
+            for (int k = 0; k < 4; ++k) {
+                s += a.m[i][k] * b.m[k][j];
+            }
+            r.m[i][j] = s;
+        }
+    }
+    return r;
+}
+
+int BytesPerTexel(Format f) {
+    return f == Format::A4R4G4B4 ? 2 : 4;
+}
+
+Texture::Texture(uint32_t w, uint32_t h, Format f, Pool p) : width(w), height(h), format(f), pool(p) {
+    if (pool == Pool::Managed) {
+        texels.assign(static_cast<size_t>(w) * h * static_cast<size_t>(BytesPerTexel(f)), 0);
+    }
+}
+
+void Texture::SetInitial(const uint8_t* data) {
+    if (!data) {
+        if (pool == Pool::Managed) {
+            Upload(texels.data());
+        }
+        return;
+    }
+    if (pool == Pool::Managed) {
+        std::memcpy(texels.data(), data, texels.size());
+    }
+    Upload(data);
+}
+
+bool Texture::LockRect(LockedRect& out, bool readOnly) {
+    if (pool != Pool::Managed || locked) {
+        return false;
+    }
+    locked = true;
+    lockedReadOnly = readOnly;
+    out.bits = texels.data();
+    out.pitch = Pitch();
+    return true;
+}
+
+void Texture::UnlockRect() {
+    if (!locked) {
+        return;
+    }
+    locked = false;
+    if (!lockedReadOnly) {
+        Upload(texels.data());
+    }
+}
+
+void* VertexBuffer::LockDiscard() {
+    if (locked) {
+        return nullptr;
+    }
+    locked = true;
+    OnLock();
+    return shadow.data();
+}
+
+void VertexBuffer::Unlock() {
+    if (!locked) {
+        return;
+    }
+    locked = false;
+    OnUnlock();
+}
+
+Device::Device() {
+    auto rs = [this](RS s, uint32_t v) { renderStates[static_cast<int>(s)] = v; };
+    auto e = [](auto v) { return static_cast<uint32_t>(v); };
+    rs(RS::ZEnable, 1);
+    rs(RS::ZFunc, e(Cmp::LessEqual));
+    rs(RS::ZWriteEnable, 1);
+    rs(RS::AlphaTestEnable, 0);
+    rs(RS::AlphaFunc, e(Cmp::Always));
+    rs(RS::AlphaRef, 0);
+    rs(RS::AlphaBlendEnable, 0);
+    rs(RS::SrcBlend, e(Blend::One));
+    rs(RS::DestBlend, e(Blend::Zero));
+    rs(RS::CullMode, e(Cull::CCW));
+    rs(RS::FillMode, e(Fill::Solid));
+    rs(RS::ShadeMode, e(Shade::Gouraud));
+    rs(RS::StencilEnable, 0);
+    rs(RS::Clipping, 1);
+    rs(RS::Lighting, 1);
+    rs(RS::Ambient, 0);
+    rs(RS::AmbientMaterialSource, e(MaterialSource::Material));
+    rs(RS::SpecularEnable, 0);
+    auto ts = [this](TSS s, uint32_t v) { stageStates[static_cast<int>(s)] = v; };
+    ts(TSS::ColorOp, e(TexOp::Modulate));
+    ts(TSS::ColorArg1, e(TexArg::Texture));
+    ts(TSS::ColorArg2, e(TexArg::Current));
+    ts(TSS::AlphaOp, e(TexOp::SelectArg1));
+    ts(TSS::AlphaArg1, e(TexArg::Texture));
+    ts(TSS::AlphaArg2, e(TexArg::Current));
+    ts(TSS::MinFilter, e(TexFilter::Point));
+    ts(TSS::MagFilter, e(TexFilter::Point));
+    for (Matrix& m : transforms) {
+        m = MatrixIdentity();
+    }
+}
+
+void Device::SetRenderState(RS s, uint32_t value) {
+    if (s >= RS::Count) {
+        return;
+    }
+    renderStates[static_cast<int>(s)] = value;
+    OnRenderState(s, value);
+}
+
+void Device::SetTextureStageState(int stage, TSS s, uint32_t value) {
+    if (stage != 0 || s >= TSS::Count) {
+        return;
+    }
+    stageStates[static_cast<int>(s)] = value;
+    OnTextureStageState(s, value);
+}
+
+void Device::SetTransform(TransformType t, const Matrix& m) {
+    if (t >= TransformType::Count) {
+        return;
+    }
+    transforms[static_cast<int>(t)] = m;
+    OnTransform(t, m);
+}
+
+void Device::SetStreamSource(VertexBuffer* vb, int stride) {
+    stream = vb;
+    streamStride = stride;
+    OnStreamSource(vb, stride);
+}
+
+void Device::SetVertexFormat(VertexFormat f) {
+    vertexFormat = f;
+    OnVertexFormat(f);
+}
+
+void Device::SetTexture(int stage, Texture* t) {
+    if (stage != 0) {
+        return;
+    }
+    texture = t;
+    OnTexture(t);
+}
+
+std::unique_ptr<System> CreateSystem() {
+    return CurrentDrivers().CreateGraphics();
+}
+
+}  // namespace plat::gfx

@@ -1,0 +1,11 @@
+#pragma once
+#include <memory>
+
+#include "platform/emu/Audio.h"
+
+namespace plat::audio {
+
+// The mixer on SDL_mixer.
+std::unique_ptr<Mixer> CreateSdlMixer();
+
+}  // namespace plat::audio

@@ -1,0 +1,9 @@
+#pragma once
+#include "platform/emu/Shell.h"
+
+namespace plat {
+
+// The real shell on SDL2, with an OpenGL-capable window.
+Shell* CreateSdlShell();
+
+}  // namespace plat
