@@ -11,8 +11,8 @@
 
 #include "base/Random.h"
 #include "platform/Drivers.h"
-#include "platform/Gfx.h"
-#include "platform/Image.h"
+#include "platform/emu/Gfx.h"
+#include "platform/formats/Image.h"
 #include "render/AnimationSheet.h"
 #include "render/Camera.h"
 #include "render/Renderer.h"

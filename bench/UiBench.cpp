@@ -10,7 +10,7 @@
 #include "app/Program.h"
 #include "app/StartUp.h"
 #include "platform/Drivers.h"
-#include "platform/Gfx.h"
+#include "platform/emu/Gfx.h"
 #include "render/Font.h"
 #include "render/Renderer.h"
 #include "ui/hud/GameGUI.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "GameArtScene.h"
-#include "platform/Image.h"
+#include "platform/formats/Image.h"
 #include "render/Font.h"
 #include "world/WorldEffects.h"
 #include "world/charms/CharmCasting.h"

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "CreatureFixtures.h"
+#include "base/Hooks.h"
 #include "world/charms/CharmCasting.h"
 #include "world/effects/Projectile.h"
 
