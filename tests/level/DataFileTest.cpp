@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "level/LevelFixture.h"
-#include "platform/Debug.h"
+#include "platform/emu/Debug.h"
 #include "world/level/Conversation.h"
 #include "world/level/DataFile.h"
 #include "world/level/DataMap.h"

@@ -6,7 +6,7 @@
 #include <locale>
 #include <ostream>
 
-#include "platform/Files.h"
+#include "platform/emu/Files.h"
 
 namespace datafile {
 

@@ -4,7 +4,7 @@
 #include <ostream>
 
 #include "base/Debug.h"
-#include "platform/Files.h"
+#include "platform/emu/Files.h"
 #include "render/AnimationSheet.h"
 #include "world/Entity.h"
 #include "world/EntityManager.h"

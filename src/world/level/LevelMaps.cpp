@@ -1,7 +1,7 @@
 #include "world/level/LevelMaps.h"
 
-#include "platform/Files.h"
-#include "platform/Image.h"
+#include "platform/emu/Files.h"
+#include "platform/formats/Image.h"
 #include "render/TextureManager.h"
 
 namespace {
