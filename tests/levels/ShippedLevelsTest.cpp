@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "level/LevelFixture.h"
-#include "platform/Files.h"
+#include "platform/emu/Files.h"
 #include "render/RenderFixture.h"
 #include "world/NavGraph.h"
 #include "world/PhysicsWorld.h"

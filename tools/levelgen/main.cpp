@@ -11,7 +11,7 @@
 
 #include "LevelSource.h"
 #include "ReadBack.h"
-#include "platform/Files.h"
+#include "platform/emu/Files.h"
 
 namespace fs = std::filesystem;
 
