@@ -12,6 +12,7 @@
 #include "render/Renderer.h"
 #include "render/TextureManager.h"
 #include "ui/toolkit/ScreenQuad.h"
+#include "world/charms/CharmNames.h"
 #include "world/level/Level.h"
 
 using namespace plat::gfx;
@@ -21,14 +22,7 @@ int CharmIconTextures[kCharmIconCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1
 
 namespace {
 
-// The icon file stems, by charm id.
-const char* const kCharmIconNames[kCharmIconCount] = {
-    "FIRE_BREATH",      "ICE_BREATH",   "LAVA_BURST",       "ICE_WALL",          "FIRE_BALL",
-    "ICE_SHARD",        "HEAT_SHIELD",  "NOVA_BLAST",       "HIBERNATION_BLOCK", "SMOKY_DISCHARGE",
-    "STONE_SKIN",       "NOSE_BUTT",    "ICE_FORM",         "LAVA_FORM",         "BUBBLE_BREATH",
-    "STATIC_DISCHARGE", "MELEE_ATTACK", "POISON_DISCHARGE", "COLD_DISCHARGE",    "FIRE_DISCHARGE",
-    "SPINE_ATTACK",     "ROCK_ATTACK",  "HOMING_ICE",       "HOMING_FIRE",
-};
+static_assert(kCharmNameCount == kCharmIconCount);
 
 int LoadTexture(const char* name, Format format = Format::DXT3) {
     TextureManager* tm = TextureManagerInstance;
@@ -47,7 +41,7 @@ void AddSheet(std::vector<AnimationSheet*> Level::*list, const char* name, int c
 
 void LoadCharmIcons() {
     for (int id = 0; id < kCharmIconCount; ++id) {
-        std::string name = std::string("Textures\\Charms\\") + kCharmIconNames[id] + ".png";
+        std::string name = std::string("Textures\\Charms\\") + kCharmNames[id] + ".png";
         CharmIconTextures[id] = LoadTexture(name.c_str());
     }
 }

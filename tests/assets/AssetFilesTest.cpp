@@ -22,6 +22,7 @@
 #include "platform/emu/Files.h"
 #include "platform/formats/Cursor.h"
 #include "platform/formats/Image.h"
+#include "world/charms/CharmNames.h"
 
 namespace fs = std::filesystem;
 
@@ -152,14 +153,8 @@ const std::vector<Tex>& Textures() {
             {"Textures\\GUI\\autopotion_line.png", 128, 4, 1, 1},
             {"Textures/GUI/selectmenu.png", 256, 512, 1, 1},
         };
-        static const char* charms[24] = {
-            "FIRE_BREATH",      "ICE_BREATH",   "LAVA_BURST",       "ICE_WALL",          "FIRE_BALL",
-            "ICE_SHARD",        "HEAT_SHIELD",  "NOVA_BLAST",       "HIBERNATION_BLOCK", "SMOKY_DISCHARGE",
-            "STONE_SKIN",       "NOSE_BUTT",    "ICE_FORM",         "LAVA_FORM",         "BUBBLE_BREATH",
-            "STATIC_DISCHARGE", "MELEE_ATTACK", "POISON_DISCHARGE", "COLD_DISCHARGE",    "FIRE_DISCHARGE",
-            "SPINE_ATTACK",     "ROCK_ATTACK",  "HOMING_ICE",       "HOMING_FIRE"};
         static std::vector<std::string> names;
-        for (const char* c : charms) {
+        for (const char* c : kCharmNames) {
             names.push_back(std::string("Textures\\Charms\\") + c + ".png");
             names.push_back(std::string("Textures/Charms/") + c + ".png");
         }

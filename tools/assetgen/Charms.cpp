@@ -2,18 +2,13 @@
 // element (warm, cold, or neutral); STONE_SKIN doubles as the empty slot, so it is an empty socket.
 #include "Core.h"
 
+#include "world/charms/CharmNames.h"
+
 #include <cmath>
 #include <tuple>
 
 namespace gen {
 namespace {
-
-const char* kNames[24] = {"FIRE_BREATH",       "ICE_BREATH",       "LAVA_BURST",     "ICE_WALL",
-                          "FIRE_BALL",         "ICE_SHARD",        "HEAT_SHIELD",    "NOVA_BLAST",
-                          "HIBERNATION_BLOCK", "SMOKY_DISCHARGE",  "STONE_SKIN",     "NOSE_BUTT",
-                          "ICE_FORM",          "LAVA_FORM",        "BUBBLE_BREATH",  "STATIC_DISCHARGE",
-                          "MELEE_ATTACK",      "POISON_DISCHARGE", "COLD_DISCHARGE", "FIRE_DISCHARGE",
-                          "SPINE_ATTACK",      "ROCK_ATTACK",      "HOMING_ICE",     "HOMING_FIRE"};
 
 enum Element { Warm, Cold, Neutral };
 
@@ -316,7 +311,7 @@ void AddCharmJobs(JobList& jobs) {
             Socket(cv.cr, ElementOf(id), id == 10);
             Symbol(cv.cr, id);
             Highlight(cv.cr, 24, 18, 12, 6, id == 10 ? 0.08 : 0.25);
-            out.WriteImage(std::string("Textures/Charms/") + kNames[id] + ".png", cv.Take(), Fmt::Png,
+            out.WriteImage(std::string("Textures/Charms/") + kCharmNames[id] + ".png", cv.Take(), Fmt::Png,
                            "charms");
         });
 }
