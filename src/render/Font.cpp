@@ -73,7 +73,37 @@ void WriteQuad(TextVertex* v, const glyphcache::Rect& g, float px, float w, floa
     v[5] = {x0, tl, 0.9f, 1.0f, colour, g.left, g.top};
 }
 
+// What one character of a text is: a glyph to draw, a line break, or a control (a colour code,
+// a colour reset, a character without a glyph) that changes only the pen's colour.
+enum class TextStep { Glyph, LineBreak, Control };
+
+// Reads the character at i, a colour code whole, and moves i past it.
+TextStep ReadTextStep(const unsigned char* s, size_t len, size_t& i, uint32_t baseColour, uint32_t& colour) {
+    const unsigned char c = s[i];
+    if (c == '\t') {
+        i = ReadColourCode(s, len, i, colour);
+        return TextStep::Control;
+    }
+    ++i;
+    if (c == '\n') {
+        return TextStep::LineBreak;
+    }
+    if (c == '\r') {
+        colour = baseColour;
+        return TextStep::Control;
+    }
+    return c < kFirstChar || c > kLastGlyph ? TextStep::Control : TextStep::Glyph;
+}
+
 }  // namespace
+
+void Font::EmitGlyph(TextVertex* v, unsigned char c, float& px, float yl, float yr, uint32_t colour,
+                     long long& widthSum) const {
+    const float w = GlyphWidth(c);
+    WriteQuad(v, glyphs[c - kFirstChar], px, w, yl, yr, GlyphHeight(c), colour);
+    widthSum += SafeTrunc(w);
+    px += w;
+}
 
 Font::Font(const char* face, int h, int f) : height(h), flags(f) {
     if (face) {
@@ -354,29 +384,16 @@ int Font::DrawText(float x, float y, uint32_t colour, const char* text, int /*fl
 
     for (size_t i = 0; i < len;) {
         const unsigned char c = s[i];
-        if (c == '\t') {
-            i = ReadColourCode(s, len, i, current);
-            continue;
-        }
-        ++i;
-        if (c == '\n') {
+        const TextStep step = ReadTextStep(s, len, i, colour, current);
+        if (step == TextStep::LineBreak) {
             px = x;
             py += LineHeight();
+        }
+        if (step != TextStep::Glyph) {
             continue;
         }
-        if (c == '\r') {
-            current = colour;
-            continue;
-        }
-        if (c < kFirstChar || c > kLastGlyph) {
-            continue;
-        }
-        const float w = GlyphWidth(c);
-        WriteQuad(&TextVertexScratch[gathered * 3], glyphs[c - kFirstChar], px, w, py, py, GlyphHeight(c),
-                  current);
+        EmitGlyph(&TextVertexScratch[gathered * 3], c, px, py, py, current, widthSum);
         gathered += 2;
-        widthSum += SafeTrunc(w);
-        px += w;
         if (gathered * 3 + vertexCount > kTextVertexFlush) {
             flush();
             vertexCount = 0;
@@ -461,34 +478,22 @@ int Font::DrawTextWrapped(float x, float y, uint32_t colour, const char* text, i
         size_t k = i;
         while (k <= j && k < len) {
             const unsigned char c = s[k];
-            if (c == '\t') {
-                k = ReadColourCode(s, len, k, current);
-                continue;
-            }
-            const size_t pos = k++;
-            if (c == '\n') {
+            const size_t pos = k;
+            const TextStep step = ReadTextStep(s, len, k, colour, current);
+            if (step == TextStep::LineBreak) {
                 lineBreak();
+            }
+            if (step != TextStep::Glyph) {
                 continue;
             }
-            if (c == '\r') {
-                current = colour;
-                continue;
-            }
-            if (c < kFirstChar || c > kLastGlyph) {
-                continue;
-            }
-            const float w = GlyphWidth(c);
             float waveY = py;
             if (wave) {
                 waveY = py + waveAmplitude * std::sin(wavePhase + static_cast<float>(pos) + 2.0f);
             }
-            WriteQuad(out + triangles * 3, glyphs[c - kFirstChar], px, w, wave ? prevWaveY : py, waveY,
-                      GlyphHeight(c), current);
+            EmitGlyph(out + triangles * 3, c, px, wave ? prevWaveY : py, waveY, current, widthSum);
             prevWaveY = waveY;
             triangles += 2;
             ++drawn;
-            widthSum += SafeTrunc(w);
-            px += w;
             if (triangles * 3 > kTextVertexFlush) {
                 vertexBuffer->Unlock();
                 device->DrawPrimitive(plat::gfx::Prim::TriangleList, 0, triangles);

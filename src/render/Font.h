@@ -72,6 +72,10 @@ class Font {
 
   private:
     void SetUpStream();
+    // One glyph's quad at the pen, left edge from yl and right edge from yr; the pen moves on by
+    // the glyph's width, which joins the drawn width.
+    void EmitGlyph(TextVertex* v, unsigned char c, float& px, float yl, float yr, uint32_t colour,
+                   long long& widthSum) const;
 
     int height;
     int vertexCount = 0;
