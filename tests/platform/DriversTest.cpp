@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/Drivers.h"
 #include "platform/emu/Crt.h"
 #include "platform/emu/Debug.h"
-#include "platform/Drivers.h"
 #include "platform/fakes/RecordingMixer.h"
 
 namespace {

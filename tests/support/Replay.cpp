@@ -13,10 +13,10 @@
 #include "app/Window.h"
 #include "base/Random.h"
 #include "platform/emu/Crt.h"
+#include "platform/fakes/ScriptedShell.h"
 #include "render/Renderer.h"
 #include "support/TempFolder.h"
 #include "world/Entity.h"
-#include "platform/fakes/ScriptedShell.h"
 
 namespace {
 

@@ -14,15 +14,15 @@
 #include "platform/emu/Debug.h"
 #include "platform/emu/Gfx.h"
 #include "platform/fakes/RecordingDevice.h"
+#include "platform/fakes/RecordingMixer.h"
+#include "platform/sdl/GlDevice.h"
+#include "platform/sdl/SdlShell.h"
 #include "render/Font.h"
 #include "render/Renderer.h"
 #include "render/TextureManager.h"
 #include "ui/hud/GameGUI.h"
 #include "ui/toolkit/ScreenQuad.h"
 #include "ui/toolkit/Widgets.h"
-#include "platform/sdl/GlDevice.h"
-#include "platform/sdl/SdlShell.h"
-#include "platform/fakes/RecordingMixer.h"
 
 namespace key = plat::input::key;
 

@@ -27,16 +27,16 @@
 #include "app/Application.h"
 #include "app/InputManager.h"
 #include "app/Program.h"
-#include "platform/emu/Clock.h"
 #include "platform/Drivers.h"
+#include "platform/emu/Clock.h"
 #include "platform/emu/Input.h"
 #include "platform/emu/Shell.h"
+#include "platform/fakes/FakeClock.h"
+#include "platform/fakes/FakeInput.h"
+#include "platform/fakes/ScriptedShell.h"
 #include "support/TempFolder.h"
 #include "ui/toolkit/Menu.h"
 #include "world/PlayerState.h"
-#include "platform/fakes/FakeClock.h"
-#include "platform/fakes/ScriptedShell.h"
-#include "platform/fakes/FakeInput.h"
 
 class Renderer;
 
