@@ -8,6 +8,7 @@
 #include "world/level/Conversation.h"
 #include "world/level/DataFile.h"
 #include "world/level/LevelPaths.h"
+#include "world/level/ObjectRecords.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ void ReadConversation(int, RecordContext& context) {
 constexpr const char* kChestShape = "piinmnnnnnnnnnnnnnnnnnnnnnut";
 
 // Crystals, creatures and level objects take their readers and writers here as their classes
-// come in; until then their records are read by shape and dropped.
+// come in; until then their records are read by shape and dropped. The level objects have theirs.
 RecordKind table[kRecordTags] = {};
 
 bool BuildTable() {
@@ -72,6 +73,7 @@ bool BuildTable() {
     set(SAVE_TREASURE, kChestShape);
     set(kIntroTag, "t", &ReadIntro);
     set(kConversationTag, "i", &ReadConversation);
+    RegisterObjectRecords(table);
     return true;
 }
 

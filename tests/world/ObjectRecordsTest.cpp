@@ -1,0 +1,129 @@
+#include <string>
+
+#include "ObjectsFixture.h"
+#include "render/Sprite.h"
+#include "world/creatures/Creature.h"
+#include "world/level/Conversation.h"
+#include "world/level/DataMap.h"
+#include "world/objects/Crystal.h"
+#include "world/objects/Doodad.h"
+#include "world/objects/Gateway.h"
+#include "world/objects/HeatVent.h"
+#include "world/objects/Movable.h"
+#include "world/objects/TreasureChest.h"
+#include "world/objects/TriggerZone.h"
+
+namespace {
+
+// One record of every level object kind, as a level file holds them.
+const char* const kObjects =
+    "1 100 200 0 1.5 82\n"
+    "3 110 210 2 1 2\n"
+    "7 1000 2000 4294967295 96 sOnward!\n"
+    "sLevels\\Level2\n"
+    "n 4 s\n"
+    "x\n"
+    "8 3 sGrown!\n"
+    "sLevels\\Level3\n"
+    "9 12 sFed!\n"
+    "sLevels\\Level4\n"
+    "11 50 60 4294967295 0 s\n"
+    "12 300 400 1 90 4294967295 7 255 0 0 255\n"
+    "1\n"
+    "15 500 600 -1.5 30 0 12 1 1 0 s\n"
+    "16 700 800\n"
+    "18 900 950 10 2 s\n"
+    "31 -100 -200 1 5 1 a 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 85 17 18 19 20 3 sPearl Crown of Frost\n";
+
+class ObjectRecordsTest : public ObjectsTest {
+  protected:
+    void SetUp() override {
+        ObjectsTest::SetUp();
+        sheets.crystals = Sheet(2, 2, 32, 32);
+        sheets.whirlpool = Sheet(1, 1, 64, 64);
+        sheets.heatVent = Sheet(1, 1, 96, 96);
+        targets.sheets = &sheets;
+        targets.conversations = &conversations;
+    }
+    ReadResult Read(const std::string& text) { return ReadObjectList(text, options, targets); }
+    template <typename T>
+    T* First() {
+        T* found = nullptr;
+        manager.ForEach([&](Entity* e) {
+            if (!found) {
+                found = dynamic_cast<T*>(e);
+            }
+        });
+        return found;
+    }
+
+    RecordSheets sheets;
+    ReadTargets targets;
+    ReadOptions options;
+    ConversationTable conversations;
+};
+
+TEST_F(ObjectRecordsTest, EveryObjectRecordReadsWholeAndWritesBackTheSame) {
+    ReadResult first = Read(kObjects);
+    EXPECT_FALSE(first.cut);
+    EXPECT_EQ(first.tags.size(), 11u);
+    std::string written = EncodeDataMap("", conversations, manager);
+    manager.DeleteAll();
+    ReadResult again = Read(written);
+    EXPECT_FALSE(again.cut);
+    EXPECT_EQ(again.tags.size(), first.tags.size() + 1);  // and the intro text
+    EXPECT_EQ(EncodeDataMap("", conversations, manager), written);
+}
+
+TEST_F(ObjectRecordsTest, RecordsGiveTheObjectsTheirFields) {
+    ASSERT_FALSE(Read(kObjects).cut);
+    auto* goal = First<TriggerZone>();
+    ASSERT_NE(goal, nullptr);
+    EXPECT_EQ(goal->GetTypeId(), SAVE_LEVEL_END_GOAL);
+    EXPECT_EQ(goal->ExitRequest()->entryId, -1);
+    EXPECT_EQ(goal->ExitRequest()->text, "Onward!");
+    EXPECT_FLOAT_EQ(goal->Radius(), 96.0f);
+    const dReal* g = dGeomGetPosition(goal->Physics()->Geom());
+    EXPECT_DOUBLE_EQ(g[0], 1000.0);
+    EXPECT_DOUBLE_EQ(g[1], 2000.0);
+    auto* gate = First<ClamGateway>();
+    ASSERT_NE(gate, nullptr);
+    EXPECT_EQ(gate->openKey, -1);
+    EXPECT_EQ(gate->closeKey, 7);
+    EXPECT_TRUE(gate->open);
+    EXPECT_EQ(gate->tint, 0xFFFF0000u);
+    auto* key = First<Movable>();
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->keyKind, -1);
+    EXPECT_FALSE(key->expires);
+    auto* doodad = First<Doodad>();
+    ASSERT_NE(doodad, nullptr);
+    EXPECT_TRUE(doodad->solid);
+    EXPECT_TRUE(doodad->fade);
+    EXPECT_FLOAT_EQ(doodad->depth, 12.0f);
+    auto* chest = First<TreasureChest>();
+    ASSERT_NE(chest, nullptr);
+    EXPECT_EQ(chest->item.NameText(), "Pearl Crown of Frost");
+    EXPECT_FLOAT_EQ(chest->item.Stats.Quality, 85.0f);
+    EXPECT_FLOAT_EQ(chest->item.Stats.Bonus3, 1.0f);
+    EXPECT_FLOAT_EQ(chest->item.Stats.Bonus4, 20.0f);
+    EXPECT_EQ(chest->item.Stats.Spare, 3);
+    auto* crystal = First<Crystal>();
+    ASSERT_NE(crystal, nullptr);
+    EXPECT_EQ(crystal->GetTypeId(), SAVE_CRYSTAL_RED);
+    EXPECT_FLOAT_EQ(crystal->temperatureRate, 82.0f);
+    EXPECT_NE(First<HeatVent>(), nullptr);
+}
+
+TEST_F(ObjectRecordsTest, SpawnPointOfTheAskedEntryPlacesTheHero) {
+    auto* creature = new Creature(33.0f);
+    manager.Add(creature);
+    creature->isHero = true;
+    targets.hero = creature;
+    options.spawnId = 2;
+    ASSERT_FALSE(Read("18 900 950 10 2 s\n18 -5 -5 10 3 s\n").cut);
+    EXPECT_FLOAT_EQ(creature->position.x, 900.0f);
+    EXPECT_FLOAT_EQ(creature->position.y, 950.0f);
+}
+
+}  // namespace
