@@ -1,0 +1,144 @@
+// Every shipped level drawn by the OpenGL device under Xvfb, at its start and half-way across,
+// with the terrain's scenery made as doodads. BRINE_SHOT_DIR, when set, keeps the pictures.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "render/AnimationSheet.h"
+#include "render/Camera.h"
+#include "render/Renderer.h"
+#include "support/UiHarness.h"
+#include "world/EntityManager.h"
+#include "world/NavGraph.h"
+#include "world/PhysicsWorld.h"
+#include "world/creatures/Creature.h"
+#include "world/level/Level.h"
+#include "world/objects/Doodad.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+Entity* MakeScenery(float depth, bool solid, AnimationSheet* sheet) {
+    Doodad* d = gEntityManager->SpawnDoodad(depth, solid);
+    d->SetTexture(sheet);
+    return d;
+}
+
+void ShapeScenery(Entity* entity, const SceneryShape& shape) {
+    auto* d = static_cast<Doodad*>(entity);
+    d->SetPosition(shape.position);
+    d->SetRotation(shape.turn);
+    d->SetScale(shape.scale);
+    d->SetFlipped(shape.mirror);
+    d->SetFade(shape.fade);
+    if (shape.frame >= 0) {
+        d->SetFrame(shape.frame);
+    }
+}
+
+class LevelScenes : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const char* game = std::getenv("BRINE_GAME_DIR");
+        if (!game || !fs::exists(fs::path(game) / "Levels/HomeBase/data.map") ||
+            !fs::exists(fs::path(game) / "Textures/undersea_boulder_1.tga")) {
+            GTEST_SKIP() << "no game art or levels built";
+        }
+        gameDir = game;
+        ASSERT_TRUE(ui.Ready());
+        std::error_code ec;
+        fs::create_directory_symlink(gameDir / "Levels", "Levels", ec);
+        ASSERT_TRUE(StartPhysicsEngine());
+        Level& level = ui.objects.level;
+        level.smallCorals = {GetSheet("Textures/coral_variety_2.tga", 2, 2, false),
+                             GetSheet("Textures/coral_variety_1.tga", 2, 2, false),
+                             GetSheet("Textures/tree_coral.tga", 2, 2, false)};
+        level.branchingCorals = {GetSheet("Textures/antler_coral.tga", 1, 1, false),
+                                 GetSheet("Textures/elkhorn_coral.tga", 1, 1, false)};
+        level.boulderClusters = {GetSheet("Textures/undersea_boulder_cluster.tga", 2, 2, false)};
+        level.boulders = {GetSheet("Textures/undersea_boulder_1.tga", 1, 1, false)};
+        level.iceBlocks = {GetSheet("Textures/undersea_ice.tga", 1, 1, false)};
+        gSceneryMaker = SceneryMaker{&MakeScenery, &ShapeScenery};
+    }
+    void TearDown() override {
+        gSceneryMaker = SceneryMaker{};
+        ui.objects.entities.DeleteAll();
+        ui.objects.physics.Destroy();
+        StopPhysicsEngine();
+        ActiveCamera = nullptr;
+    }
+    // The walkable cell nearest the middle of the map's walkable cells.
+    Vec3 MiddleCell() {
+        NavGraph& graph = ui.objects.navGraph;
+        float sx = 0, sy = 0, n = 0;
+        for (int x = 0; x < 128; ++x) {
+            for (int y = 0; y < 128; ++y) {
+                if (graph.Neighbours(CellKey(x, y))) {
+                    sx += static_cast<float>(x);
+                    sy += static_cast<float>(y);
+                    n += 1;
+                }
+            }
+        }
+        Vec3 best;
+        float bestDistance = 1e30f;
+        for (int x = 0; x < 128; ++x) {
+            for (int y = 0; y < 128; ++y) {
+                float dx = static_cast<float>(x) - sx / n, dy = static_cast<float>(y) - sy / n;
+                if (graph.Neighbours(CellKey(x, y)) && dx * dx + dy * dy < bestDistance) {
+                    bestDistance = dx * dx + dy * dy;
+                    best = Vec3(static_cast<float>(x * 128 + 64), static_cast<float>(y * 128 + 64), 0.0f);
+                }
+            }
+        }
+        return best;
+    }
+    // The next presented picture; how many of its pixels differ from the first one.
+    int Shot(const std::string& name) {
+        std::vector<uint32_t> argb;
+        int w = 0, h = 0;
+        ui.renderer->CaptureNextPresent();
+        ui.Frames(2);
+        EXPECT_TRUE(ui.renderer->TakeCapture(argb, w, h));
+        if (const char* dir = std::getenv("BRINE_SHOT_DIR")) {
+            EXPECT_TRUE(ui.Capture((fs::path(dir) / (name + ".png")).string()));
+        }
+        int differing = 0;
+        for (uint32_t p : argb) {
+            differing += p != argb[0] ? 1 : 0;
+        }
+        return differing;
+    }
+
+    UiHarness ui{UiHarness::Screen::Window};
+    fs::path gameDir;
+};
+
+}  // namespace
+
+TEST_F(LevelScenes, EveryLevelDrawsAtItsStartAndHalfWayAcross) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(gameDir / "Levels")) {
+        if (fs::exists(entry.path() / "data.map")) {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(ui.objects.level.LoadOrSave("Levels\\" + name, false, 0, nullptr));
+        Creature* hero = ui.objects.level.hero;
+        ASSERT_NE(hero, nullptr);
+        ui.app.Pause();
+        ui.Frames(3);
+        EXPECT_GT(Shot(name + "_start"), 800 * 600 / 10) << "the scene is more than one colour";
+        hero->SetPositionKeepHome(MiddleCell());
+        ui.renderer->UpdateBackdrop(hero->position, 0.0f, 0.0f);
+        ui.Frames(3);
+        EXPECT_GT(Shot(name + "_middle"), 800 * 600 / 10);
+    }
+}
