@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <cstring>
+
 namespace {
 
 // The game folder's own files and folders, the program among them: a save file of one of these
@@ -36,6 +38,12 @@ bool IsValidPlayerName(std::string_view name, std::string* why) {
         if (c == '/' || c == '\\') {
             return fail("contains a path separator");
         }
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            return fail("contains a control character");
+        }
+        if (std::strchr(":*?\"<>|", c)) {
+            return fail("contains a character a file name may not hold");
+        }
     }
     if (name == "." || name == "..") {
         return fail("is a folder reference");
@@ -52,4 +60,8 @@ bool IsValidPlayerName(std::string_view name, std::string* why) {
         }
     }
     return true;
+}
+
+bool IsSamePlayerName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }

@@ -10,3 +10,5 @@ constexpr size_t kMaxPathLength = 260;
 // True when the name may be used; otherwise why is filled with a short reason.
 bool IsValidPlayerName(std::string_view name, std::string* why = nullptr);
 size_t MaxPlayerNameLength();
+// Two names that would name the same save file on a folder that ignores letter case.
+bool IsSamePlayerName(std::string_view a, std::string_view b);

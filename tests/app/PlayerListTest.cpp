@@ -141,7 +141,16 @@ TEST(PlayerNameRule, RefusesNamesThatAreNotPlainFileNames) {
                          "terrain.bmp",
                          "heatmap.bmp",
                          "colormap.bmp",
-                         "Brinehollow"};
+                         "Brinehollow",
+                         "a:b",
+                         "a*",
+                         "what?",
+                         "say\"hi",
+                         "<me>",
+                         "pipe|",
+                         "tab\tname",
+                         "bell\x07",
+                         "del\x7F"};
     for (const char* name : bad) {
         EXPECT_FALSE(IsValidPlayerName(name)) << "'" << name << "'";
     }
@@ -152,6 +161,13 @@ TEST(PlayerNameRule, RefusesNamesThatAreNotPlainFileNames) {
     for (const char* good : {"Player1", "Marina Blue", "a.b", "Ünder"}) {
         EXPECT_TRUE(IsValidPlayerName(good)) << good;
     }
+}
+
+TEST(PlayerNameRule, SameNameIgnoresLetterCase) {
+    EXPECT_TRUE(IsSamePlayerName("Marina", "marina"));
+    EXPECT_TRUE(IsSamePlayerName("MARINA", "Marina"));
+    EXPECT_FALSE(IsSamePlayerName("Marina", "Marin"));
+    EXPECT_FALSE(IsSamePlayerName("Marina", "Marina2"));
 }
 
 TEST(Statistics, LineFormat) {
