@@ -289,7 +289,11 @@ bool PlayerState::DecodeSave(std::string_view bytes, std::vector<std::string>& n
     IceCrystals = r.I32(kIceCrystals);
     LevelRunning = r.Bool(kLevelRunning);
     Dragging = r.Bool(kDragging);
-    AutoConsumeFactor = f(kAutoConsumeFactor, 0.5f, "AutoConsumeFactor");
+    const float factor = f(kAutoConsumeFactor, 0.5f, "AutoConsumeFactor");
+    AutoConsumeFactor = std::clamp(factor, 0.0f, 1.0f);
+    if (AutoConsumeFactor != factor) {
+        notes.push_back("AutoConsumeFactor out of range; bounded");
+    }
     AutoConsumeOn = r.Bool(kAutoConsumeOn);
     AutoConsumeMode = r.I32(kAutoConsumeMode);
     GetText(r, kHoverLabel, HoverLabel);
@@ -321,10 +325,19 @@ bool PlayerState::DecodeSave(std::string_view bytes, std::vector<std::string>& n
     SkillPoints = r.I32(kSkillPoints);
     SkillPointsSpent = r.I32(kSkillPointsSpent);
     HoverIsElite = r.Bool(kHoverIsElite);
-    MusicVolume = r.I32(kMusicVolume);
-    SoundVolume = r.I32(kSoundVolume);
+    auto bounded = [&notes](int32_t v, int32_t lo, int32_t hi, const std::string& what) {
+        const int32_t b = std::clamp(v, lo, hi);
+        if (b != v) {
+            notes.push_back(what + " " + std::to_string(v) + " out of range; bounded");
+        }
+        return b;
+    };
+    SkillPoints = bounded(SkillPoints, 0, INT32_MAX, "SkillPoints");
+    SkillPointsSpent = bounded(SkillPointsSpent, 0, INT32_MAX, "SkillPointsSpent");
+    MusicVolume = bounded(r.I32(kMusicVolume), 0, 10, "MusicVolume");
+    SoundVolume = bounded(r.I32(kSoundVolume), 0, 10, "SoundVolume");
     for (size_t i = 0; i < kSkillCellCount; ++i) {
-        SkillLevels[i] = r.I32(kSkillLevels + 4 * i);
+        SkillLevels[i] = bounded(r.I32(kSkillLevels + 4 * i), 0, INT32_MAX, "skill level");
     }
     EquipmentBonus.ReadFrom(r, kEquipmentBonus);
     if (EquipmentBonus.ClearNonFinite()) {

@@ -389,6 +389,22 @@ TEST_F(SaveFile, ValuesFromTheFileAreBoundedBeforeUse) {
              EXPECT_EQ(s.Storage->Inventory[7].Name[0], '\0');
              EXPECT_EQ(s.Storage->Inventory[7].BaseType, 0);
          }},
+        {"volume steps outside 0..10", [](std::string& b) { Put32(b, 14556, 11), Put32(b, 14560, -3); },
+         [](const PlayerState& s) {
+             EXPECT_EQ(s.MusicVolume, 10);
+             EXPECT_EQ(s.SoundVolume, 0);
+         }},
+        {"an automatic crystal factor outside 0..1", [](std::string& b) { PutF(b, 88, 7.5f); },
+         [](const PlayerState& s) { EXPECT_EQ(s.AutoConsumeFactor, 1.0f); }},
+        {"a negative automatic crystal factor", [](std::string& b) { PutF(b, 88, -0.25f); },
+         [](const PlayerState& s) { EXPECT_EQ(s.AutoConsumeFactor, 0.0f); }},
+        {"negative skill points and levels",
+         [](std::string& b) { Put32(b, 14544, -5), Put32(b, 14548, -7), Put32(b, 14564 + 4 * 3, -2); },
+         [](const PlayerState& s) {
+             EXPECT_EQ(s.SkillPoints, 0);
+             EXPECT_EQ(s.SkillPointsSpent, 0);
+             EXPECT_EQ(s.SkillLevels[3], 0);
+         }},
         {"flag bytes other than 1", [item3](std::string& b) { b[85] = 7, b[item3] = 2, b[item3 + 357] = 9; },
          [](const PlayerState& s) {
              EXPECT_TRUE(s.Dragging);
