@@ -20,6 +20,7 @@
 #include "render/Renderer.h"
 #include "render/TextureManager.h"
 #include "ui/hud/GameGUI.h"
+#include "ui/screens/LevelFlow.h"
 #include "ui/toolkit/Menu.h"
 #include "ui/toolkit/ScreenQuad.h"
 #include "world/Entity.h"
@@ -154,6 +155,20 @@ void Application::Pause() {
     paused = true;
 }
 
+void Application::SetCurrentPlayer(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= playerNames.size()) {
+        DebugPrint(("No player " + std::to_string(index) + " in the list; the current player stays").c_str());
+        return;
+    }
+    currentPlayer = index;
+    playerName = playerNames[static_cast<size_t>(index)];
+}
+
+void Application::AddPlayerName(const std::string& name) {
+    playerNames.push_back(name);
+    playerCount = static_cast<int32_t>(playerNames.size());
+}
+
 void Application::Unpause() {
     paused = false;
 }
@@ -249,6 +264,7 @@ bool Application::Init() {
     ShowLoadingProgress(*renderer, loadingScreen);
     ShowLoadingProgress(*renderer, loadingScreen);
     PreloadStartUpAssets(*renderer, loadingScreen);
+    ShowMainMenu(nullptr);
 
     InitAudio();  // without a device the game runs silent
     LoadSoundEffects();

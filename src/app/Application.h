@@ -42,6 +42,10 @@ class Application : public Services {
     int GetCursor() const override;
     void SetCursor(int id) override;
     const std::string& GetPlayerName() const override { return playerName; }
+    const std::vector<std::string>& GetPlayerNames() const override { return playerNames; }
+    int GetCurrentPlayer() const override { return currentPlayer; }
+    void SetCurrentPlayer(int index) override;
+    void AddPlayerName(const std::string& name) override;
     int GetCharmIcon(int charmId) const override;
     bool IsMouseButtonHeld(int button) const override;
     void GetCursorPosition(int& x, int& y) const override;

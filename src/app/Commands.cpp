@@ -8,12 +8,12 @@
 #include "app/Application.h"
 #include "app/InputManager.h"
 #include "base/Hooks.h"
+#include "base/Services.h"
 #include "base/Timer.h"
 #include "platform/emu/Files.h"
 #include "world/PlayerState.h"
 
 float LastCommandPoll = 0.0f;
-bool PauseMenuOpen = false;
 
 namespace {
 
@@ -165,7 +165,8 @@ void Application::ExecuteCommand(int32_t key) {
 }
 
 void OnEscapeCommand(Application&) {
-    if (gPlayerState && gPlayerState->LevelRunning) {
+    // Only a running level pauses this way, and never over another screen that paused it.
+    if (gPlayerState && gPlayerState->LevelRunning && !(gServices && gServices->IsPaused())) {
         OpenEscapeMenu();
     }
 }

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/screens/PauseMenu.h"
+
 class Application;
 
 using CommandCallback = void (*)(Application&);
@@ -47,4 +49,3 @@ extern float LastCommandPoll;
 
 void OnEscapeCommand(Application& app);
 void OpenEscapeMenu();
-extern bool PauseMenuOpen;

@@ -7,16 +7,13 @@
 #include "base/Debug.h"
 #include "base/Hooks.h"
 #include "ui/hud/GameGUI.h"
+#include "ui/screens/LevelFlow.h"
+#include "ui/screens/PauseMenu.h"
 #include "world/PlayerState.h"
 #include "world/level/DataMap.h"
 #include "world/objects/TriggerZone.h"
 
 namespace {
-
-// Until the pause screen exists, Escape leaves the game running as before.
-void PauseScreenNotBuilt() {
-    PauseMenuOpen = false;
-}
 
 // The held right button casts the active charm.
 void UseActiveCharm() {
@@ -38,11 +35,6 @@ void PlaySoundEffect(int id) {
     }
 }
 
-// Until the level flow's exit panel exists, a level-end zone only says so.
-void ExitPanelNotBuilt(const LevelExitRequest& request) {
-    DebugPrint(("Level end reached; no exit panel to lead on to \"" + request.targetLevel + "\"").c_str());
-}
-
 // Until the friend dialogue exists, a click on a friend only says so.
 void FriendDialogueNotBuilt(int conversationId, Creature*) {
     DebugPrint(
@@ -52,12 +44,12 @@ void FriendDialogueNotBuilt(int conversationId, Creature*) {
 }  // namespace
 
 void InstallHooks() {
-    gHooks.CreatePauseMenu = PauseScreenNotBuilt;
+    gHooks.CreatePauseMenu = CreatePauseMenu;
     gHooks.UseActiveCharm = UseActiveCharm;
     gHooks.ReadObjectList = ReadObjectListAt;
     gHooks.ApplyPlayerVolumes = ApplyVolumesToSound;
     gHooks.PlaySample = PlaySoundEffect;
-    gHooks.RequestLevelExit = ExitPanelNotBuilt;
+    gHooks.RequestLevelExit = ShowLevelExitPanel;
     gHooks.LevelGained = OnHudLevelGained;
     gHooks.OpenFriendDialogue = FriendDialogueNotBuilt;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 class Entity;
 class Camera;
@@ -30,6 +31,13 @@ class Services {
     // Writes the player list; false when it could not be written.
     virtual bool SavePlayers() = 0;
     virtual const std::string& GetPlayerName() const = 0;
+    // The known players, in the order of the player list.
+    virtual const std::vector<std::string>& GetPlayerNames() const = 0;
+    virtual int GetCurrentPlayer() const = 0;
+    // Makes that player current (its name the player name); an index outside the list is ignored.
+    virtual void SetCurrentPlayer(int index) = 0;
+    // Appends a player to the list; the caller has checked the name.
+    virtual void AddPlayerName(const std::string& name) = 0;
 
     // Icon texture slot of a charm id, -1 where none loaded or the id is out of range.
     virtual int GetCharmIcon(int charmId) const = 0;

@@ -23,7 +23,7 @@ using plat::EventType;
 // What the start-up replay hashes to. A change to what the game does in its first seconds (a
 // step, a draw, a random draw, a frame figure) moves it: regenerate it only for a change that
 // is meant, and say so in the commit.
-constexpr const char* kStartUpHash = "4787469693596ad2-01168f5b0538844b";
+constexpr const char* kStartUpHash = "2b8cd990efa0a0f7-0d55a2e4302ad404";
 
 std::filesystem::path StartUpReplay() {
     const char* source = std::getenv("BRINE_SOURCE_DIR");

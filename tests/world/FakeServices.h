@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "base/Services.h"
 
@@ -18,6 +19,10 @@ class FakeServices : public Services {
     void EnableGameMouse(bool) override {}
     bool SavePlayers() override { return true; }
     const std::string& GetPlayerName() const override { return text; }
+    const std::vector<std::string>& GetPlayerNames() const override { return names; }
+    int GetCurrentPlayer() const override { return 0; }
+    void SetCurrentPlayer(int) override {}
+    void AddPlayerName(const std::string& name) override { names.push_back(name); }
     int GetCharmIcon(int) const override { return -1; }
     bool IsMouseButtonHeld(int button) const override {
         return button == 0 ? left : button == 1 ? right : false;
@@ -45,4 +50,5 @@ class FakeServices : public Services {
     int cursorX = 100;
     int cursorY = 100;
     std::string text;
+    std::vector<std::string> names;
 };
