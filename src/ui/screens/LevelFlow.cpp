@@ -16,6 +16,7 @@
 #include "ui/toolkit/Widgets.h"
 #include "world/PlayerState.h"
 #include "world/creatures/Creature.h"
+#include "world/level/LevelPaths.h"
 #include "world/objects/TriggerZone.h"
 
 namespace {
@@ -43,12 +44,8 @@ void SetLevelRunning(bool on) {
 
 // The level folder alone decides: a player's name never makes a level the grotto or the title.
 bool RecordsNoSavePoint(std::string_view levelPath) {
-    for (const char* word : {"Grotto", "default", "Default"}) {
-        if (levelPath.find(word) != std::string_view::npos) {
-            return true;
-        }
-    }
-    return false;
+    const LevelFolderFacts facts = DescribeLevelFolder(levelPath);
+    return facts.grotto || facts.isDefault;
 }
 
 bool FolderExists(std::string_view path) {
@@ -56,10 +53,12 @@ bool FolderExists(std::string_view path) {
     return std::filesystem::is_directory(plat::ResolvePath(path), ec);
 }
 
-// Until the level reader is in the game, a level neither loads nor saves.
+// The screens do not drive the level loader yet: the start-up and test worlds are not ready for
+// the load's own hero and physics. Until they are, a level neither loads nor saves from here.
 bool LevelLoadOrSave(const std::string& levelPath, bool save, int, const std::string*) {
     DebugPrint(
-        ("No level reader to " + std::string(save ? "save \"" : "load \"") + levelPath + "\"").c_str());
+        ("Level " + std::string(save ? "save of \"" : "load of \"") + levelPath + "\" is not connected")
+            .c_str());
     return false;
 }
 
