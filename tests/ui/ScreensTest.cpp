@@ -9,7 +9,7 @@
 
 #include "app/Commands.h"
 #include "base/Hooks.h"
-#include "platform/Files.h"
+#include "platform/emu/Files.h"
 #include "support/UiHarness.h"
 #include "ui/screens/LevelFlow.h"
 #include "ui/screens/PauseMenu.h"

@@ -6,8 +6,8 @@
 
 #include "base/Debug.h"
 #include "base/Services.h"
-#include "platform/Files.h"
-#include "platform/Shell.h"
+#include "platform/emu/Files.h"
+#include "platform/emu/Shell.h"
 #include "render/Renderer.h"
 #include "render/TextureManager.h"
 #include "ui/hud/GameGUI.h"
