@@ -115,10 +115,7 @@ OptionsMenu::OptionsMenu(const char*, int x, int y) {
 }
 
 bool OptionsMenu::OnMouseInside(float dt, const int point[2]) {
-    const std::vector<Menu*> now = children;
-    for (size_t i = 0; i < now.size() && i < children.size() && children[i] == now[i]; ++i) {
-        now[i]->HandleInput(dt, point);
-    }
+    PassInputToChildren(dt, point);
     return true;
 }
 

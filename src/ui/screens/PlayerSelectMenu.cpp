@@ -81,10 +81,7 @@ bool PlayerSelectMenu::OnMouseInside(float dt, const int point[2]) {
             UpdateHighlight();
         }
     }
-    const std::vector<Menu*> now = children;
-    for (size_t i = 0; i < now.size() && i < children.size() && children[i] == now[i]; ++i) {
-        now[i]->HandleInput(dt, point);
-    }
+    PassInputToChildren(dt, point);
     return true;
 }
 

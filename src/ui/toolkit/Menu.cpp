@@ -252,3 +252,10 @@ void MenuManager::MoveToBottom(Menu* menu) {
         std::find_if(menus.begin(), menus.end(), [](const Entry& m) { return m.menu->depth <= 0; });
     menus.insert(firstZero, e);
 }
+
+void Menu::PassInputToChildren(float dt, const int point[2]) {
+    const std::vector<Menu*> now = children;
+    for (size_t i = 0; i < now.size() && i < children.size() && children[i] == now[i]; ++i) {
+        now[i]->HandleInput(dt, point);
+    }
+}

@@ -30,6 +30,9 @@ class Menu {
     // inside lies within rect {left, top, right, bottom} (edges in). A null rect skips the point.
     bool WasClicked(const int rect[4]) const;
     void OwnRect(int rect[4]) const;
+    // Hands the mouse to every child; a callback of one child may add children, and those wait
+    // for the next frame.
+    void PassInputToChildren(float dt, const int point[2]);
 
     int left = 0, top = 0, right = 0, bottom = 0;
     int depth = 0;

@@ -234,11 +234,7 @@ void Panel::SetPosition(const int point[2]) {
 }
 
 bool Panel::OnMouseInside(float dt, const int point[2]) {
-    // A callback of one child may add children; those wait for the next frame.
-    const std::vector<Menu*> now = children;
-    for (size_t i = 0; i < now.size() && i < children.size() && children[i] == now[i]; ++i) {
-        now[i]->HandleInput(dt, point);
-    }
+    PassInputToChildren(dt, point);
     return true;
 }
 
