@@ -5,6 +5,7 @@
 #include "base/Debug.h"
 #include "world/Entity.h"
 #include "world/creatures/Creature.h"
+#include "world/creatures/Kinds.h"
 #include "world/effects/FloatingText.h"
 #include "world/effects/Projectile.h"
 #include "world/objects/Crystal.h"
@@ -135,6 +136,18 @@ Crystal* EntityManager::SpawnCrystal(float depth) {
     auto* crystal = new Crystal(depth);
     Add(crystal);
     return crystal;
+}
+
+FoodFish* EntityManager::SpawnFoodFish(float depth, float range, int respawnTime) {
+    auto* fish = new FoodFish(depth, range, static_cast<float>(respawnTime));
+    Add(fish);
+    return fish;
+}
+
+FrozenPenguin* EntityManager::SpawnFrozenPenguin(float depth, float range) {
+    auto* penguin = new FrozenPenguin(depth, range);
+    Add(penguin);
+    return penguin;
 }
 
 Doodad* EntityManager::SpawnDoodad(float depth, bool solid) {

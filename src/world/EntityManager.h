@@ -9,6 +9,8 @@ class Entity;
 class Crystal;
 class Doodad;
 class FloatingText;
+class FoodFish;
+class FrozenPenguin;
 class Projectile;
 
 // Owns every live entity. Entities are kept in id order, so update, draw and save order are the
@@ -38,6 +40,9 @@ class EntityManager {
     // New level objects, already added.
     Crystal* SpawnCrystal(float depth);
     Doodad* SpawnDoodad(float depth, bool solid);
+    // Creatures the level load and the level objects make, already added.
+    FoodFish* SpawnFoodFish(float depth, float range, int respawnTime);
+    FrozenPenguin* SpawnFrozenPenguin(float depth, float range);
     // A charm effect at that draw layer, hostile to the hero or not, already added.
     Projectile* SpawnProjectile(float layer, bool hostile);
     // A text living life seconds, already added and in the draw set.
