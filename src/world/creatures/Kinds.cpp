@@ -189,6 +189,13 @@ float CreatureKind::Prologue(float dt, float hoverRange) {
     return d;
 }
 
+void CreatureKind::ScaleWithCharms(int l, int32_t first, int32_t second, int32_t third) {
+    ScaleForLevel(l);
+    if (l < 20) {
+        attackCharm = LevelCharm(l, first, second, third);
+    }
+}
+
 void CreatureKind::DefeatWith(float shrink) {
     GrantDefeatReward(*this, position, level);
     SetScale(shrink);
@@ -295,10 +302,7 @@ LavaLobster::LavaLobster(float d, float r) : ChasingKind(d, r, 300, 400) {
 }
 
 void LavaLobster::SetLevel(int l) {
-    ScaleForLevel(l);
-    if (l < 20) {
-        attackCharm = LevelCharm(l, FIRE_DISCHARGE, FIRE_BALL, MELEE_ATTACK);
-    }
+    ScaleWithCharms(l, FIRE_DISCHARGE, FIRE_BALL, MELEE_ATTACK);
 }
 
 void LavaLobster::SetHome(const Vec3& p) {
@@ -322,10 +326,7 @@ PolarBear::PolarBear(float d, float r) : ChasingKind(d, r, 300, 400) {
 }
 
 void PolarBear::SetLevel(int l) {
-    ScaleForLevel(l);
-    if (l < 20) {
-        attackCharm = LevelCharm(l, HOMING_ICE, HOMING_ICE, MELEE_ATTACK);
-    }
+    ScaleWithCharms(l, HOMING_ICE, HOMING_ICE, MELEE_ATTACK);
 }
 
 void PolarBear::SetHome(const Vec3& p) {
@@ -372,10 +373,7 @@ ElectricJellyfish::ElectricJellyfish(float d, float r) : ChasingKind(d, r, 300, 
 }
 
 void ElectricJellyfish::SetLevel(int l) {
-    ScaleForLevel(l);
-    if (l < 20) {
-        attackCharm = LevelCharm(l, STATIC_DISCHARGE, STATIC_DISCHARGE, ICE_BREATH);
-    }
+    ScaleWithCharms(l, STATIC_DISCHARGE, STATIC_DISCHARGE, ICE_BREATH);
 }
 
 void ElectricJellyfish::SetHome(const Vec3& p) {
@@ -527,10 +525,7 @@ FrozenManta::FrozenManta(float d, float r) : KeepingKind(d, r, 300, 400) {
 }
 
 void FrozenManta::SetLevel(int l) {
-    ScaleForLevel(l);
-    if (l < 20) {
-        attackCharm = LevelCharm(l, SPINE_ATTACK, COLD_DISCHARGE, SPINE_ATTACK);
-    }
+    ScaleWithCharms(l, SPINE_ATTACK, COLD_DISCHARGE, SPINE_ATTACK);
 }
 
 void FrozenManta::SetHome(const Vec3& p) {
@@ -545,10 +540,7 @@ FrozenPenguin::FrozenPenguin(float d, float r, int idleLow, int idleHigh)
 }
 
 void FrozenPenguin::SetLevel(int l) {
-    ScaleForLevel(l);
-    if (l < 20) {
-        attackCharm = LevelCharm(l, ICE_SHARD, ICE_SHARD, ROCK_ATTACK);
-    }
+    ScaleWithCharms(l, ICE_SHARD, ICE_SHARD, ROCK_ATTACK);
 }
 
 void FrozenPenguin::SetHome(const Vec3& p) {
@@ -570,10 +562,7 @@ DragonTurtle::DragonTurtle(float d, float r) : CreatureKind(d, r, 300, 400) {
 }
 
 void DragonTurtle::SetLevel(int l) {
-    ScaleForLevel(l);
-    if (l < 20) {
-        attackCharm = LevelCharm(l, FIRE_DISCHARGE, FIRE_BREATH, FIRE_BREATH);
-    }
+    ScaleWithCharms(l, FIRE_DISCHARGE, FIRE_BREATH, FIRE_BREATH);
 }
 
 void DragonTurtle::SetHome(const Vec3& p) {

@@ -33,6 +33,8 @@ class CreatureKind : public AICreature {
     // Preload, defeat, hover and click within hoverRange, the timer; returns the hero distance.
     float Prologue(float dt, float hoverRange);
     virtual void Defeat() = 0;
+    // The level's health, then below level 20 the attack charm drawn among three.
+    void ScaleWithCharms(int level, int32_t first, int32_t second, int32_t third);
     // Reward, shrink and bars; the kinds add their sounds around it.
     void DefeatWith(float shrink);
     void HomeAt(const Vec3& p, const uint32_t tints[3]);
