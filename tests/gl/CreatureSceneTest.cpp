@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "GameArtScene.h"
-#include "platform/Image.h"
+#include "platform/formats/Image.h"
 #include "world/NavGraph.h"
 #include "world/WorldEffects.h"
 #include "world/WorldMouse.h"
