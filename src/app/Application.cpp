@@ -19,6 +19,7 @@
 #include "render/Camera.h"
 #include "render/Renderer.h"
 #include "render/TextureManager.h"
+#include "ui/editor/EditorWindows.h"
 #include "ui/hud/GameGUI.h"
 #include "ui/screens/LevelFlow.h"
 #include "ui/toolkit/Menu.h"
@@ -167,6 +168,10 @@ void Application::SetCurrentPlayer(int index) {
 void Application::AddPlayerName(const std::string& name) {
     playerNames.push_back(name);
     playerCount = static_cast<int32_t>(playerNames.size());
+}
+
+EntityPlacerMenu* Application::OpenEntityPlacer() {
+    return OpenEntityPlacerOn(levelPath);
 }
 
 void Application::Unpause() {

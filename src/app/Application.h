@@ -12,6 +12,8 @@ class Timer;
 class Renderer;
 class Entity;
 class Camera;
+class EntityPlacerMenu;
+
 class Application;
 
 using MouseHandler = void (*)(Application&);
@@ -31,6 +33,9 @@ class Application : public Services {
 
     bool SavePlayers() override;
     void Pause() override;
+    // The level designer's Entity Placer on the running level's folder; nothing in the game opens
+    // it.
+    EntityPlacerMenu* OpenEntityPlacer();
     void Unpause() override;
 
     // What the world and the interface may ask.

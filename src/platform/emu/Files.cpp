@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -255,6 +256,28 @@ bool CreateFolder(std::string_view gamePath) {
         p.pop_back();
     }
     return ::mkdir(p.c_str(), 0755) == 0;
+}
+
+std::vector<std::string> ListFolders(std::string_view gamePath) {
+    std::vector<std::string> names;
+    std::string p = ResolvePath(gamePath);
+    std::error_code ec;
+    fs::directory_iterator it(p.empty() ? "." : p, ec);
+    if (ec) {
+        return names;
+    }
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) {
+            break;
+        }
+        // The entry's own kind, not its target's: a link to elsewhere is not a folder here.
+        const fs::file_status st = it->symlink_status(ec);
+        if (!ec && fs::is_directory(st)) {
+            names.push_back(it->path().filename().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 TextAppender::TextAppender(std::string_view gamePath) {

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Game paths keep their backslashes and letter case; only here, when a file is opened, does '\'
 // become '/' and a component that does not exist exactly is matched without regard to case.
@@ -39,6 +40,10 @@ bool OpenWrite(std::ofstream& out, std::string_view gamePath, bool append);
 
 // One level only; false when it exists already or its parent is missing.
 bool CreateFolder(std::string_view gamePath);
+
+// The names of the folders directly inside a folder, sorted by name; empty when it is missing or
+// unreadable. Links are left out, so every name found lies inside the folder itself.
+std::vector<std::string> ListFolders(std::string_view gamePath);
 
 // Appends text with CR LF line ends, flushing after every line end. A file that cannot be
 // opened leaves the writer failed and every write is dropped.

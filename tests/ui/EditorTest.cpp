@@ -1,0 +1,288 @@
+// The level designer's windows played through the harness: the folder list, the type choice and
+// placing every kind into a running world.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base/Random.h"
+#include "render/Camera.h"
+#include "support/UiHarness.h"
+#include "ui/editor/EditorWindows.h"
+#include "world/Entity.h"
+#include "world/EntityManager.h"
+#include "world/PhysicsWorld.h"
+#include "world/WorldMouse.h"
+#include "world/objects/Crystal.h"
+#include "world/objects/TriggerZone.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Editor : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(ui.Ready());
+        LastPlacedType = 0;
+    }
+    void TearDown() override {
+        ui.objects.entities.DeleteAll();
+        if (worldStarted) {
+            ui.objects.physics.Destroy();
+            StopPhysicsEngine();
+        }
+        ActiveCamera = nullptr;
+        delete camera;
+    }
+    // A running world with the camera centred on (1000, 1000).
+    void StartWorld() {
+        ASSERT_TRUE(StartPhysicsEngine());
+        ASSERT_TRUE(ui.objects.physics.Init());
+        worldStarted = true;
+        CreateCamera(camera, 800, 600);
+        ActiveCamera = camera;
+        camera->CenterOn(Vec3(1000, 1000, 0));
+        ui.app.camera = camera;
+    }
+    static void MakeFolder(const std::string& p) { fs::create_directories(p); }
+    std::vector<const Entity*> Entities() const {
+        std::vector<const Entity*> out;
+        ui.objects.entities.ForEach([&](Entity* e) { out.push_back(e); });
+        return out;
+    }
+    const TextRecord* RedText(const FrameRecord& f) const {
+        for (const TextRecord& t : f.texts) {
+            if (t.colour == 0xFFFF0000u) {
+                return &t;
+            }
+        }
+        return nullptr;
+    }
+
+    UiHarness ui;
+    Camera* camera = nullptr;
+    bool worldStarted = false;
+};
+
+TEST_F(Editor, LoaderListsEveryLevelFolderInNameOrderAndNothingElse) {
+    for (const char* name :
+         {"Levels/HomeBase", "Levels/Alpha", "Levels/Grotto", "Levels/old.copy", "Levels/Back\\slash"}) {
+        MakeFolder(name);
+    }
+    { std::ofstream("Levels/notes") << "a file, not a level"; }
+    MakeFolder("elsewhere/Secret");
+    fs::create_directory_symlink(fs::absolute("elsewhere"), "Levels/Outside");
+
+    LevelLoaderMenu* loader = OpenLevelLoader();
+    EXPECT_EQ(loader->folders,
+              (std::vector<std::string>{"Levels\\Alpha", "Levels\\Grotto", "Levels\\HomeBase"}));
+    EXPECT_TRUE(ui.app.IsPaused());
+
+    const FrameRecord& first = ui.Frame();
+    const TextRecord* shown = RedText(first);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text, "Levels\\Alpha");
+    EXPECT_EQ(shown->x, 265.0f);
+    EXPECT_EQ(shown->y, 315.0f);
+    ASSERT_NE(first.FindText("\nLevel Loader\nChoose a Level:"), nullptr);
+    EXPECT_EQ(first.FindText("\nLevel Loader\nChoose a Level:")->wrapWidth, 250);
+    EXPECT_EQ(first.QuadsWith("Textures\\GUI\\menu_back.png").size(), 1u);
+
+    struct Step {
+        const char* button;
+        const char* shows;
+    };
+    const Step steps[] = {
+        {"Prev", "Levels\\HomeBase"}, {"Prev", "Levels\\Grotto"}, {"Next", "Levels\\HomeBase"},
+        {"Next", "Levels\\Alpha"},    {"Next", "Levels\\Grotto"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::string(s.button) + " -> " + s.shows);
+        ASSERT_TRUE(ui.ClickOn(s.button));
+        const TextRecord* red = RedText(ui.Frame());
+        ASSERT_NE(red, nullptr);
+        EXPECT_EQ(red->text, s.shows);
+    }
+}
+
+TEST_F(Editor, LoaderWithoutLevelsShowsTheFolderAndOnlyClosesAndUnpauses) {
+    MakeFolder("Levels");
+    LevelLoaderMenu* loader = OpenLevelLoader();
+    EXPECT_TRUE(loader->folders.empty());
+    ASSERT_TRUE(ui.ClickOn("Next"));
+    ASSERT_TRUE(ui.ClickOn("Prev"));
+    const TextRecord* red = RedText(ui.Frame());
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(red->text, "Levels\\");
+    ASSERT_TRUE(ui.ClickOn("Load and Play!"));
+    ui.Frame();
+    EXPECT_FALSE(ui.app.IsPaused());
+    EXPECT_TRUE(ui.menus.Registered().empty());
+}
+
+TEST_F(Editor, LoaderListsTheShippedLevels) {
+    const char* game = std::getenv("BRINE_GAME_DIR");
+    ASSERT_NE(game, nullptr);
+    fs::create_directory_symlink(fs::path(game) / "Levels", "Levels");
+    std::vector<std::string> shipped;
+    for (const auto& e : fs::directory_iterator(fs::path(game) / "Levels")) {
+        const std::string name = e.path().filename().string();
+        if (e.is_directory() && !e.is_symlink() && name.find('.') == std::string::npos) {
+            shipped.push_back("Levels\\" + name);
+        }
+    }
+    std::sort(shipped.begin(), shipped.end());
+    EXPECT_EQ(OpenLevelLoader()->folders, shipped);
+}
+
+TEST_F(Editor, PlacerCyclesTheTypesAndStartsAtTheLastPlaced) {
+    EntityPlacerMenu* placer = ui.app.OpenEntityPlacer();
+    EXPECT_EQ(placer->levelPath, ui.app.GetLevelPath());
+    EXPECT_TRUE(ui.app.IsPaused());
+    struct Step {
+        const char* button;
+        const char* shows;
+    };
+    const Step steps[] = {
+        {nullptr, "SAVE_NONE"},       {"Prev", "SAVE_CUSTOM_ICE4"},  {"Next", "SAVE_CRYSTAL_RED"},
+        {"Prev", "SAVE_CUSTOM_ICE4"}, {"Prev", "SAVE_CUSTOM_ICE3"},  {"Next", "SAVE_CUSTOM_ICE4"},
+        {"Next", "SAVE_CRYSTAL_RED"}, {"Next", "SAVE_CRYSTAL_BLUE"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::string(s.button ? s.button : "open") + " -> " + s.shows);
+        if (s.button) {
+            ASSERT_TRUE(ui.ClickOn(s.button));
+        }
+        const FrameRecord& f = ui.Frame();
+        const TextRecord* red = RedText(f);
+        ASSERT_NE(red, nullptr);
+        EXPECT_EQ(red->text, s.shows);
+        EXPECT_EQ(red->x, 15.0f);
+        EXPECT_EQ(red->y, 60.0f);
+    }
+    ASSERT_TRUE(ui.ClickOn("Nevermind"));
+    ui.Frame();
+    EXPECT_FALSE(ui.app.IsPaused());
+
+    LastPlacedType = 24;
+    EntityPlacerMenu* later = ui.app.OpenEntityPlacer();
+    EXPECT_EQ(later->saveType, 24);
+}
+
+TEST_F(Editor, OnlyClicksThatNoButtonTookPlace) {
+    StartWorld();
+    EntityPlacerMenu* placer = ui.app.OpenEntityPlacer();
+    placer->saveType = SAVE_CRYSTAL_RED;
+    ui.Frame();
+    for (const char* label : {"Next", "Prev", "Properties"}) {
+        SCOPED_TRACE(label);
+        ASSERT_TRUE(ui.ClickOn(label));
+        EXPECT_TRUE(Entities().empty());
+        placer->saveType = SAVE_CRYSTAL_RED;
+    }
+    // The empty area of the window: placed at the world point under the cursor.
+    ui.Click(250, 100);
+    ASSERT_EQ(Entities().size(), 1u);
+    const Vec3 inside = *const_cast<Entity*>(Entities()[0])->GetPosition();
+    EXPECT_EQ(inside.x, 250.0f + 1000.0f - 400.0f);
+    EXPECT_EQ(inside.y, 1000.0f - 100.0f + 300.0f);
+    // A release over the world.
+    ui.Click(600, 450);
+    ASSERT_EQ(Entities().size(), 2u);
+    const Vec3 outside = *const_cast<Entity*>(Entities()[1])->GetPosition();
+    EXPECT_EQ(outside.x, 600.0f + 1000.0f - 400.0f);
+    EXPECT_EQ(outside.y, 1000.0f - 450.0f + 300.0f);
+    EXPECT_EQ(LastPlacedType, SAVE_CRYSTAL_RED);
+}
+
+TEST_F(Editor, EveryTypePlacesWhatItShould) {
+    StartWorld();
+    Random::SeedWith(1234);
+    const Vec3 at(640.0f, 480.0f, 0.0f);
+    enum Where { kAtPoint, kNoPosition, kNothing, kNotYet };
+    struct Case {
+        int type;
+        Where where;
+        int typeId;  // what the level writer files it under
+    };
+    const Case cases[] = {
+        {1, kAtPoint, 1},   {2, kAtPoint, 2},   {3, kAtPoint, 3},    {4, kAtPoint, 4},    {5, kNotYet, 0},
+        {6, kNotYet, 0},    {7, kAtPoint, 7},   {8, kNoPosition, 8}, {9, kNoPosition, 9}, {10, kNothing, 0},
+        {11, kAtPoint, 11}, {12, kAtPoint, 12}, {13, kNothing, 0},   {14, kNothing, 0},   {15, kAtPoint, 15},
+        {16, kAtPoint, 16}, {17, kNotYet, 0},   {18, kAtPoint, 18},  {19, kNotYet, 0},    {20, kNotYet, 0},
+        {21, kNotYet, 0},   {22, kNotYet, 0},   {23, kAtPoint, 15},  {24, kAtPoint, 15},  {25, kAtPoint, 15},
+        {26, kAtPoint, 15}, {27, kAtPoint, 15}, {28, kAtPoint, 15},  {29, kNotYet, 0},    {30, kNotYet, 0},
+        {31, kAtPoint, 31}, {32, kAtPoint, 15}, {33, kAtPoint, 15},  {34, kAtPoint, 15},  {35, kAtPoint, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("SaveType " + std::to_string(c.type));
+        const size_t before = ui.objects.entities.Count();
+        Entity* made = PlaceEntity(c.type, at);
+        EXPECT_EQ(LastPlacedType, c.type);
+        if (c.where == kNothing || c.where == kNotYet) {
+            EXPECT_EQ(made, nullptr);
+            EXPECT_EQ(ui.objects.entities.Count(), before);
+            continue;
+        }
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(ui.objects.entities.Count(), before + 1);
+        EXPECT_TRUE(ui.objects.entities.Contains(made));
+        EXPECT_EQ(made->GetTypeId(), c.typeId);
+        const Vec3 p = *made->GetPosition();
+        if (c.where == kAtPoint) {
+            EXPECT_EQ(p.x, at.x);
+            EXPECT_EQ(p.y, at.y);
+        } else {
+            EXPECT_EQ(p.x, 0.0f);
+            EXPECT_EQ(p.y, 0.0f);
+        }
+    }
+}
+
+TEST_F(Editor, CrystalsAndZonesGetTheirDefaults) {
+    StartWorld();
+    struct Crystals {
+        int type;
+        float rate, heat, fire;
+    };
+    for (const Crystals& c : {Crystals{1, 82.0f, 1.0f, 1.0f}, Crystals{2, -82.0f, 1.0f, 1.0f},
+                              Crystals{3, 2.0f, 0.0f, 1.0f}, Crystals{4, 2.0f, 0.0f, 0.0f}}) {
+        SCOPED_TRACE("SaveType " + std::to_string(c.type));
+        auto* made = static_cast<Crystal*>(PlaceEntity(c.type, Vec3(5, 5, 0)));
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->temperatureRate, c.rate);
+        EXPECT_EQ(made->heatSource, c.heat);
+        EXPECT_EQ(made->fireKind, c.fire);
+    }
+    struct Zones {
+        int type;
+        bool hasThreshold;
+        float threshold;
+        float radius;
+    };
+    for (const Zones& z :
+         {Zones{7, false, 0.0f, 64.0f}, Zones{8, true, 3.0f, -1.0f}, Zones{9, true, 88.0f, -1.0f}}) {
+        SCOPED_TRACE("SaveType " + std::to_string(z.type));
+        auto* zone = static_cast<TriggerZone*>(PlaceEntity(z.type, Vec3(5, 5, 0)));
+        ASSERT_NE(zone, nullptr);
+        EXPECT_TRUE(zone->oneShot);
+        EXPECT_EQ(zone->GetSprite(), nullptr);
+        ASSERT_NE(zone->ExitRequest(), nullptr);
+        EXPECT_EQ(zone->ExitRequest()->text, "Default End Goal Text");
+        EXPECT_EQ(zone->ExitRequest()->targetLevel, "Levels\\Default");
+        float threshold = 0.0f;
+        EXPECT_EQ(zone->FirstThreshold(threshold), z.hasThreshold);
+        EXPECT_EQ(threshold, z.threshold);
+        if (z.radius > 0.0f) {
+            EXPECT_EQ(zone->Radius(), z.radius);
+            EXPECT_EQ(zone->flags, kZoneClicked);
+        }
+    }
+}
+
+}  // namespace
