@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "world/EntityManager.h"
 #include "world/PhysicsWorld.h"
 #include "world/WorldMouse.h"
+#include "world/creatures/Creature.h"
 #include "world/objects/Crystal.h"
 #include "world/objects/TriggerZone.h"
 
@@ -29,6 +31,7 @@ class Editor : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(ui.Ready());
         LastPlacedType = 0;
+        StartWorld();
     }
     void TearDown() override {
         ui.objects.entities.DeleteAll();
@@ -49,10 +52,25 @@ class Editor : public ::testing::Test {
         camera->CenterOn(Vec3(1000, 1000, 0));
         ui.app.camera = camera;
     }
+    // A level folder of the test's own with a data file.
+    static void MakeLevel(const std::string& name, const std::string& dataMap) {
+        MakeFolder("Levels/" + name);
+        std::ofstream("Levels/" + name + "/data.map", std::ios::binary) << dataMap;
+    }
+    static std::string ReadAll(const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
     static void MakeFolder(const std::string& p) { fs::create_directories(p); }
     std::vector<const Entity*> Entities() const {
         std::vector<const Entity*> out;
-        ui.objects.entities.ForEach([&](Entity* e) { out.push_back(e); });
+        ui.objects.entities.ForEach([&](Entity* e) {
+            if (e != ui.app.GetHero()) {
+                out.push_back(e);
+            }
+        });
         return out;
     }
     const TextRecord* RedText(const FrameRecord& f) const {
@@ -141,6 +159,8 @@ TEST_F(Editor, LoaderListsTheShippedLevels) {
 }
 
 TEST_F(Editor, PlacerCyclesTheTypesAndStartsAtTheLastPlaced) {
+    MakeLevel("Work", "128 sWork\n");
+    ui.app.SetLevelPath("Levels\\Work");
     EntityPlacerMenu* placer = ui.app.OpenEntityPlacer();
     EXPECT_EQ(placer->levelPath, ui.app.GetLevelPath());
     EXPECT_TRUE(ui.app.IsPaused());
@@ -175,8 +195,10 @@ TEST_F(Editor, PlacerCyclesTheTypesAndStartsAtTheLastPlaced) {
 }
 
 TEST_F(Editor, OnlyClicksThatNoButtonTookPlace) {
-    StartWorld();
+    MakeLevel("Work", "128 sWork\n");
+    ui.app.SetLevelPath("Levels\\Work");
     EntityPlacerMenu* placer = ui.app.OpenEntityPlacer();
+    ASSERT_NE(ui.app.GetCamera(), nullptr);
     placer->saveType = SAVE_CRYSTAL_RED;
     ui.Frame();
     for (const char* label : {"Next", "Prev", "Properties"}) {
@@ -187,21 +209,21 @@ TEST_F(Editor, OnlyClicksThatNoButtonTookPlace) {
     }
     // The empty area of the window: placed at the world point under the cursor.
     ui.Click(250, 100);
+    const Vec3 centre = ui.app.GetCamera()->centre;
     ASSERT_EQ(Entities().size(), 1u);
     const Vec3 inside = *const_cast<Entity*>(Entities()[0])->GetPosition();
-    EXPECT_EQ(inside.x, 250.0f + 1000.0f - 400.0f);
-    EXPECT_EQ(inside.y, 1000.0f - 100.0f + 300.0f);
+    EXPECT_EQ(inside.x, 250.0f + centre.x - 400.0f);
+    EXPECT_EQ(inside.y, centre.y - 100.0f + 300.0f);
     // A release over the world.
     ui.Click(600, 450);
     ASSERT_EQ(Entities().size(), 2u);
     const Vec3 outside = *const_cast<Entity*>(Entities()[1])->GetPosition();
-    EXPECT_EQ(outside.x, 600.0f + 1000.0f - 400.0f);
-    EXPECT_EQ(outside.y, 1000.0f - 450.0f + 300.0f);
+    EXPECT_EQ(outside.x, 600.0f + centre.x - 400.0f);
+    EXPECT_EQ(outside.y, centre.y - 450.0f + 300.0f);
     EXPECT_EQ(LastPlacedType, SAVE_CRYSTAL_RED);
 }
 
 TEST_F(Editor, EveryTypePlacesWhatItShould) {
-    StartWorld();
     Random::SeedWith(1234);
     const Vec3 at(640.0f, 480.0f, 0.0f);
     enum Where { kAtPoint, kNoPosition, kNothing, kNotYet };
@@ -245,7 +267,6 @@ TEST_F(Editor, EveryTypePlacesWhatItShould) {
 }
 
 TEST_F(Editor, CrystalsAndZonesGetTheirDefaults) {
-    StartWorld();
     struct Crystals {
         int type;
         float rate, heat, fire;
@@ -283,6 +304,85 @@ TEST_F(Editor, CrystalsAndZonesGetTheirDefaults) {
             EXPECT_EQ(zone->flags, kZoneClicked);
         }
     }
+}
+
+TEST_F(Editor, LoadAndPlayStartsTheChosenFolderFromItsOwnFile) {
+    MakeLevel("Alpha", "128 sAlpha\n");
+    MakeLevel("Beta", "128 sBeta\n");
+    // A player copy that must not be read.
+    MakeFolder("Levels/Beta/tester");
+    std::ofstream("Levels/Beta/tester/data.map", std::ios::binary) << "128 sCopy\n";
+    ui.app.playerName = "tester";
+    OpenLevelLoader();
+    ASSERT_TRUE(ui.ClickOn("Next"));
+    ASSERT_TRUE(ui.ClickOn("Load and Play!"));
+    ui.Frame();
+    EXPECT_EQ(ui.app.GetLevelPath(), "Levels\\Beta");
+    EXPECT_EQ(ui.app.GetLevelName(), "Beta");
+    EXPECT_FALSE(ui.app.IsPaused());
+    EXPECT_NE(ui.app.GetHero(), nullptr);
+    EXPECT_TRUE(ui.player.LevelRunning);
+    // The HUD is up and the loader gone.
+    EXPECT_FALSE(ui.menus.Registered().empty());
+    for (const MenuInfo& m : ui.MenuTree()) {
+        EXPECT_NE(m.className, "LevelLoaderMenu");
+    }
+}
+
+TEST_F(Editor, PlacerReloadsTheLevelAndKeepsTheHeroWhereItWas) {
+    MakeLevel("Work", "128 sWork\n");
+    ASSERT_TRUE(ui.objects.level.LoadOrSave("Levels\\Work", false, 0, nullptr));
+    ASSERT_NE(ui.objects.level.hero, nullptr);
+    ui.objects.level.hero->SetPositionKeepHome(Vec3(1234, 567, 0));
+    ASSERT_NE(PlaceEntity(SAVE_CRYSTAL_RED, Vec3(1, 1, 0)), nullptr);  // not saved: gone on reload
+
+    ui.app.OpenEntityPlacer();
+    Entity* hero = ui.app.GetHero();
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(hero->GetPosition()->x, 1234.0f);
+    EXPECT_EQ(hero->GetPosition()->y, 567.0f);
+    EXPECT_TRUE(Entities().empty());
+}
+
+TEST_F(Editor, SaveAndPlayKeepsTheOldFileAndWritesEveryPlacedObject) {
+    const std::string authored = "128 sWork\n";
+    MakeLevel("Work", authored);
+    ui.app.SetLevelPath("Levels\\Work");
+    ui.app.OpenEntityPlacer();
+    const Vec3 at(300, 300, 0);
+    const int placed[] = {SAVE_CRYSTAL_BLUE,   SAVE_LEVEL_END_GOAL, SAVE_LEVEL_END_CLEARKILLS,
+                          SAVE_CUSTOM_TEMPLE2, SAVE_HEATVENT,       SAVE_TREASURE};
+    for (int type : placed) {
+        PlaceEntity(type, at);
+    }
+    ASSERT_TRUE(ui.ClickOn("Save and Play!"));
+    ui.Frame();
+    EXPECT_FALSE(ui.app.IsPaused());
+    EXPECT_EQ(ReadAll("Levels/Work/data.map.bak"), authored);
+
+    // After the intro line, one record per object made, under the id the reader files it by.
+    std::istringstream written(ReadAll("Levels/Work/data.map"));
+    std::string intro;
+    std::getline(written, intro);
+    EXPECT_EQ(intro.rfind("128 sWork", 0), 0u);
+    std::vector<int> tags;
+    for (int tag = 0; written >> tag;) {
+        tags.push_back(tag);
+    }
+    EXPECT_EQ(tags, (std::vector<int>{2, 7, 15, 16, 31}));
+}
+
+TEST_F(Editor, NevermindWritesNothing) {
+    const std::string authored = "128 sWork\n";
+    MakeLevel("Work", authored);
+    ui.app.SetLevelPath("Levels\\Work");
+    ui.app.OpenEntityPlacer();
+    PlaceEntity(SAVE_CRYSTAL_BLUE, Vec3(300, 300, 0));
+    ASSERT_TRUE(ui.ClickOn("Nevermind"));
+    ui.Frame();
+    EXPECT_EQ(ReadAll("Levels/Work/data.map"), authored);
+    EXPECT_FALSE(fs::exists("Levels/Work/data.map.bak"));
+    EXPECT_EQ(Entities().size(), 1u);
 }
 
 }  // namespace

@@ -6,13 +6,17 @@
 #include "base/Debug.h"
 #include "base/Random.h"
 #include "base/Services.h"
-#include "platform/Files.h"
+#include "platform/emu/Files.h"
 #include "render/AnimationSheet.h"
 #include "render/Renderer.h"
 #include "render/Sprite.h"
+#include "ui/hud/GameGUI.h"
 #include "world/Entity.h"
 #include "world/EntityManager.h"
+#include "world/PlayerState.h"
 #include "world/WorldMouse.h"
+#include "world/creatures/Creature.h"
+#include "world/level/Level.h"
 #include "world/objects/Crystal.h"
 #include "world/objects/Doodad.h"
 #include "world/objects/Gateway.h"
@@ -91,6 +95,36 @@ void ChildrenTakeInput(Menu& m, float dt, const int point[2]) {
     }
 }
 
+// The steps after a level from the editor has loaded: the backdrop on the hero, the game mouse
+// back, the HUD, and the level's path kept as the running one.
+void EnterLevel(const std::string& levelPath) {
+    Entity* hero = gServices ? gServices->GetHero() : nullptr;
+    const Vec3* at = hero ? hero->GetPosition() : nullptr;
+    if (RendererInstance) {
+        RendererInstance->UpdateBackdrop(at ? *at : Vec3(0.0f, 0.0f, 0.0f), 0.0f, 0.0f);
+    }
+    if (gServices) {
+        gServices->EnableGameMouse(true);
+        gServices->SetLevelPath(levelPath);
+    }
+    CreateGameGUI();
+}
+
+// The data file as it was, kept beside it before the window writes over it: true when there was
+// none or the copy is safely written.
+bool KeepBackup(const std::string& dataPath) {
+    if (plat::ProbeFile(dataPath) == plat::FileState::Missing) {
+        return true;
+    }
+    std::string bytes;
+    if (!plat::ReadWholeFile(dataPath, bytes) || !plat::WriteFileAtomic(dataPath + ".bak", bytes)) {
+        DebugPrint(
+            ("Entity Placer: could not keep a copy of " + dataPath + "; the level is not saved").c_str());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 // ---- Level Loader ----
@@ -154,11 +188,20 @@ float LevelLoaderMenu::OnNext(void* user) {
 
 float LevelLoaderMenu::OnLoadAndPlay(void* user) {
     auto* m = static_cast<LevelLoaderMenu*>(user);
-    if (m->folders.empty()) {
+    const int count = static_cast<int>(m->folders.size());
+    if (count == 0 || m->selectedIndex < 0 || m->selectedIndex >= count || !gLevel) {
         return 0.0f;
     }
-    // Starting a level from the window waits for the level flow to take the chosen folder.
-    DebugPrint(("Level Loader: starting a level is not in the game yet: " + m->selectedFolder).c_str());
+    const std::string folder = m->folders[static_cast<size_t>(m->selectedIndex)];
+    if (gPlayerState) {
+        if (gServices && !gServices->GetPlayerName().empty()) {
+            gPlayerState->SaveOrLoad(gServices->GetPlayerName(), true);
+        }
+        gPlayerState->LevelRunning = true;
+    }
+    // The folder's own data file only: no player copy, no fallback.
+    gLevel->LoadOrSave(folder, false, 0, nullptr);
+    EnterLevel(folder);
     return 0.0f;
 }
 
@@ -196,14 +239,22 @@ EntityPlacerMenu::EntityPlacerMenu(int x, int y, const char* titleText, const ch
     nevermindButton = AddButton(this, 20, 258, "Nevermind");
     nevermindButton->AddCallback(CloseWindow, this);
     nevermindButton->AddCallback(UnpauseGame, nullptr);
-    // Reloading the level from its own folder, with the hero kept where it is, waits for the level
-    // loader; until then the running level is placed into as it stands.
+    // The running level again from its own folder, the hero where it was.
     if (gServices) {
         if (Entity* hero = gServices->GetHero()) {
             if (const Vec3* p = hero->GetPosition()) {
                 keptHeroPosition = *p;
             }
         }
+    }
+    if (gLevel) {
+        gLevel->LoadOrSave(levelPath, false, 0, nullptr);
+        if (gLevel->hero) {
+            gLevel->hero->SetPositionKeepHome(keptHeroPosition);
+        }
+    }
+    if (RendererInstance) {
+        RendererInstance->UpdateBackdrop(keptHeroPosition, 0.0f, 0.0f);
     }
     PauseGame();
     saveType = LastPlacedType;
@@ -229,7 +280,10 @@ float EntityPlacerMenu::OnProperties(void*) {
 
 float EntityPlacerMenu::OnSaveAndPlay(void* user) {
     auto* m = static_cast<EntityPlacerMenu*>(user);
-    DebugPrint(("Entity Placer: saving a level is not in the game yet: " + m->levelPath).c_str());
+    // The window writes over the level's authored file, so the old one is kept first.
+    if (gLevel && KeepBackup(m->levelPath + "\\data.map")) {
+        gLevel->LoadOrSave(m->levelPath, true, 0, nullptr);
+    }
     return 0.0f;
 }
 
