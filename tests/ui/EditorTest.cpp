@@ -360,15 +360,21 @@ TEST_F(Editor, SaveAndPlayKeepsTheOldFileAndWritesEveryPlacedObject) {
     EXPECT_FALSE(ui.app.IsPaused());
     EXPECT_EQ(ReadAll("Levels/Work/data.map.bak"), authored);
 
-    // After the intro line, one record per object made, under the id the reader files it by.
-    std::istringstream written(ReadAll("Levels/Work/data.map"));
-    std::string intro;
-    std::getline(written, intro);
-    EXPECT_EQ(intro.rfind("128 sWork", 0), 0u);
+    // Read back, the level holds one object per record written, under the same ids; the goal
+    // zone now has the reader's sprite.
+    ASSERT_TRUE(ui.objects.level.LoadOrSave("Levels\\Work", false, 0, nullptr));
     std::vector<int> tags;
-    for (int tag = 0; written >> tag;) {
-        tags.push_back(tag);
+    const TriggerZone* goal = nullptr;
+    for (const Entity* e : Entities()) {
+        Entity* entity = const_cast<Entity*>(e);
+        tags.push_back(entity->GetTypeId());
+        if (entity->GetTypeId() == SAVE_LEVEL_END_GOAL) {
+            goal = static_cast<const TriggerZone*>(e);
+        }
     }
+    std::sort(tags.begin(), tags.end());
+    ASSERT_NE(goal, nullptr);
+    EXPECT_NE(goal->GetSprite(), nullptr);
     EXPECT_EQ(tags, (std::vector<int>{2, 7, 15, 16, 31}));
 }
 
