@@ -11,6 +11,8 @@
 #include "ui/screens/PauseMenu.h"
 #include "world/PlayerState.h"
 #include "world/level/DataMap.h"
+#include "world/level/Level.h"
+#include "world/objects/Doodad.h"
 #include "world/objects/TriggerZone.h"
 
 namespace {
@@ -52,4 +54,6 @@ void InstallHooks() {
     gHooks.RequestLevelExit = ShowLevelExitPanel;
     gHooks.LevelGained = OnHudLevelGained;
     gHooks.OpenFriendDialogue = FriendDialogueNotBuilt;
+    // Not a hook across floors, but the same late binding: levels furnish their rock with doodads.
+    gSceneryMaker = DoodadSceneryMaker();
 }

@@ -31,6 +31,7 @@ ProgramObjects::ProgramObjects(const plat::Drivers& installed) : drivers(install
 ProgramObjects::~ProgramObjects() {
     DeleteGameGUI();
     gHooks = Hooks{};
+    gSceneryMaker = SceneryMaker{};
     InstallWorldEffects(nullptr);
     gPlayerState = nullptr;
     gLevel = nullptr;

@@ -7,6 +7,7 @@
 #include "world/WorldEffects.h"
 #include "world/creatures/Creature.h"
 #include "world/effects/GameEffects.h"
+#include "world/level/Level.h"
 
 namespace {
 
@@ -65,3 +66,23 @@ TEST(ProgramObjectsTest, TheHeldRightButtonCastsTheActiveCharmAndTheGameShowsIts
 }
 
 }  // namespace
+
+TEST(ProgramObjectsTest, LevelsFurnishTheirRockWithDoodads) {
+    TempFolder folder;
+    plat::Drivers drivers("record");
+    {
+        ProgramObjects objects(drivers);
+        ASSERT_NE(gSceneryMaker.make, nullptr) << "a level load would make no terrain scenery";
+        ASSERT_NE(gSceneryMaker.shape, nullptr);
+        Entity* piece = gSceneryMaker.make(12.0f, false, nullptr);
+        ASSERT_NE(piece, nullptr);
+        EXPECT_EQ(piece->GetCategory(), kCategoryScenery);
+        SceneryShape shape;
+        shape.position = Vec3(300.0f, 400.0f, 0.0f);
+        gSceneryMaker.shape(piece, shape);
+        EXPECT_FLOAT_EQ(piece->GetPosition()->x, 300.0f);
+        EXPECT_FLOAT_EQ(piece->GetPosition()->y, 400.0f);
+        objects.entities.DeleteAll();
+    }
+    EXPECT_EQ(gSceneryMaker.make, nullptr);
+}

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Random.h"
 #include "render/AnimationSheet.h"
 #include "render/Camera.h"
 #include "render/Renderer.h"
@@ -21,24 +22,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-Entity* MakeScenery(float depth, bool solid, AnimationSheet* sheet) {
-    Doodad* d = gEntityManager->SpawnDoodad(depth, solid);
-    d->SetTexture(sheet);
-    return d;
-}
-
-void ShapeScenery(Entity* entity, const SceneryShape& shape) {
-    auto* d = static_cast<Doodad*>(entity);
-    d->SetPosition(shape.position);
-    d->SetRotation(shape.turn);
-    d->SetScale(shape.scale);
-    d->SetFlipped(shape.mirror);
-    d->SetFade(shape.fade);
-    if (shape.frame >= 0) {
-        d->SetFrame(shape.frame);
-    }
-}
 
 class LevelScenes : public ::testing::Test {
   protected:
@@ -62,7 +45,9 @@ class LevelScenes : public ::testing::Test {
         level.boulderClusters = {GetSheet("Textures/undersea_boulder_cluster.tga", 2, 2, false)};
         level.boulders = {GetSheet("Textures/undersea_boulder_1.tga", 1, 1, false)};
         level.iceBlocks = {GetSheet("Textures/undersea_ice.tga", 1, 1, false)};
-        gSceneryMaker = SceneryMaker{&MakeScenery, &ShapeScenery};
+        gSceneryMaker = DoodadSceneryMaker();
+        // The game seeds at start-up; unseeded, every cluster would draw the same numbers.
+        Random::SeedWith(20261219);
     }
     void TearDown() override {
         gSceneryMaker = SceneryMaker{};

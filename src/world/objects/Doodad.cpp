@@ -9,6 +9,7 @@
 #include "render/Sprite.h"
 #include "world/EntityManager.h"
 #include "world/PhysicsBody.h"
+#include "world/level/Level.h"
 #include "world/objects/ObjectCommon.h"
 
 DepthTint DepthTint::Of(float depth) {
@@ -165,4 +166,32 @@ bool SpawnPoint::Render() {
     }
     objects::Queue(*sprite);
     return true;
+}
+
+namespace {
+
+Entity* MakeSceneryDoodad(float depth, bool solid, AnimationSheet* sheet) {
+    Doodad* d = gEntityManager->SpawnDoodad(depth, solid);
+    if (d) {
+        d->SetTexture(sheet);
+    }
+    return d;
+}
+
+void ShapeSceneryDoodad(Entity* entity, const SceneryShape& shape) {
+    auto* d = static_cast<Doodad*>(entity);
+    d->SetPosition(shape.position);
+    d->SetRotation(shape.turn);
+    d->SetScale(shape.scale);
+    d->SetFlipped(shape.mirror);
+    d->SetFade(shape.fade);
+    if (shape.frame >= 0) {
+        d->SetFrame(shape.frame);
+    }
+}
+
+}  // namespace
+
+SceneryMaker DoodadSceneryMaker() {
+    return SceneryMaker{&MakeSceneryDoodad, &ShapeSceneryDoodad};
 }

@@ -90,3 +90,7 @@ class SpawnPoint : public Entity {
   private:
     std::unique_ptr<Sprite> sprite;
 };
+
+struct SceneryMaker;
+// Terrain scenery made as doodads: what a level load uses to furnish its rock and ice.
+SceneryMaker DoodadSceneryMaker();
