@@ -13,6 +13,7 @@
 #include "base/PlayerNames.h"
 #include "base/Random.h"
 #include "base/Timer.h"
+#include "platform/emu/Crt.h"
 #include "platform/emu/Files.h"
 #include "platform/emu/Gfx.h"
 #include "platform/formats/ByteIo.h"
@@ -281,6 +282,7 @@ bool Application::Init() {
         }
         ShowLoadingProgress(*renderer, loadingScreen);
     }
+    plat::ReleaseFreeMemory();
     renderer->RenderFrame();
     if (gSound) {
         gSound->PlayMusic(CurrentMusicTrack);

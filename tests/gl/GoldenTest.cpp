@@ -385,3 +385,38 @@ TEST_F(GoldenWindow, MaximisedThePictureStretchesOverTheClientAreaAndRestoredItI
 }
 
 }  // namespace
+
+// Managed textures hold no CPU copy until one is asked for; the copy then made from the driver's
+// is exactly what went in, in every texel layout, and what a lock changes stays in it.
+TEST_F(Golden, AManagedTexturesCopyComesBackFromTheDriverTexelForTexel) {
+    Device& d = *renderer->GetDevice();
+    struct Case {
+        Format format;
+        std::vector<uint8_t> texels;
+    };
+    std::vector<uint8_t> wide(4 * 4 * 4), narrow(4 * 4 * 2);
+    for (size_t i = 0; i < wide.size(); ++i) {
+        wide[i] = static_cast<uint8_t>(i * 37 + 11);
+    }
+    for (size_t i = 0; i < narrow.size(); ++i) {
+        narrow[i] = static_cast<uint8_t>(i * 53 + 7);
+    }
+    const Case cases[] = {
+        {Format::A8R8G8B8, wide}, {Format::X8R8G8B8, wide}, {Format::DXT3, wide}, {Format::A4R4G4B4, narrow}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.format));
+        auto t = d.CreateTexture(4, 4, c.format, Pool::Managed, c.texels.data());
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->Texels(), c.texels);
+        LockedRect r;
+        ASSERT_TRUE(t->LockRect(r, false));
+        static_cast<uint8_t*>(r.bits)[0] ^= 0xFF;
+        t->UnlockRect();
+        auto again = d.CreateTexture(4, 4, c.format, Pool::Managed);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->Texels(), std::vector<uint8_t>(c.texels.size(), 0)) << "a new texture is clear";
+        std::vector<uint8_t> changed = c.texels;
+        changed[0] ^= 0xFF;
+        EXPECT_EQ(t->Texels(), changed);
+    }
+}

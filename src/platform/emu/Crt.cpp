@@ -5,6 +5,8 @@
 #include <ctime>
 #include <limits>
 
+#include <malloc.h>
+
 #include "platform/Drivers.h"
 
 namespace plat {
@@ -122,6 +124,10 @@ void SplitPath(std::string_view path, std::string& drive, std::string& dir, std:
         base = std::string(name.substr(0, dot));
         ext = std::string(name.substr(dot));
     }
+}
+
+void ReleaseFreeMemory() {
+    malloc_trim(0);
 }
 
 }  // namespace plat

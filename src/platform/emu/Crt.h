@@ -33,4 +33,8 @@ int32_t AtoiSaturating(std::string_view text);
 void SplitPath(std::string_view path, std::string& drive, std::string& dir, std::string& base,
                std::string& ext);
 
+// Hands the heap's free pages back to the system: start-up decodes every picture and sound
+// into buffers it frees again, and the allocator would otherwise keep their pages.
+void ReleaseFreeMemory();
+
 }  // namespace plat

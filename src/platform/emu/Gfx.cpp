@@ -50,29 +50,34 @@ int BytesPerTexel(Format f) {
     return f == Format::A4R4G4B4 ? 2 : 4;
 }
 
-Texture::Texture(uint32_t w, uint32_t h, Format f, Pool p) : width(w), height(h), format(f), pool(p) {
-    if (pool == Pool::Managed) {
-        texels.assign(static_cast<size_t>(w) * h * static_cast<size_t>(BytesPerTexel(f)), 0);
-    }
-}
+Texture::Texture(uint32_t w, uint32_t h, Format f, Pool p) : width(w), height(h), format(f), pool(p) {}
 
 void Texture::SetInitial(const uint8_t* data) {
     if (!data) {
         if (pool == Pool::Managed) {
-            Upload(texels.data());
+            // A managed texture starts out transparent black.
+            const std::vector<uint8_t> zeros(static_cast<size_t>(Pitch()) * height, 0);
+            Upload(zeros.data());
         }
         return;
     }
-    if (pool == Pool::Managed) {
-        std::memcpy(texels.data(), data, texels.size());
-    }
     Upload(data);
+}
+
+const std::vector<uint8_t>& Texture::Texels() const {
+    const size_t bytes = static_cast<size_t>(Pitch()) * height;
+    if (pool == Pool::Managed && texels.size() != bytes) {
+        texels.assign(bytes, 0);
+        Download(texels.data());
+    }
+    return texels;
 }
 
 bool Texture::LockRect(LockedRect& out, bool readOnly) {
     if (pool != Pool::Managed || locked) {
         return false;
     }
+    Texels();
     locked = true;
     lockedReadOnly = readOnly;
     out.bits = texels.data();

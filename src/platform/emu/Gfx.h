@@ -145,19 +145,23 @@ class Texture {
     Pool GetPool() const { return pool; }
     int Pitch() const { return static_cast<int>(width) * BytesPerTexel(format); }
 
-    // The CPU copy (managed pool only; empty otherwise).
-    const std::vector<uint8_t>& Texels() const { return texels; }
+    // The CPU copy (managed pool only; empty otherwise). It is made from the backend's copy
+    // when first asked for, here or by a lock: most textures are never locked, and keeping
+    // every picture twice from the start would double what the textures take.
+    const std::vector<uint8_t>& Texels() const;
 
   protected:
     friend class Device;
     // Sends texels (pitch = Pitch()) to the backend's copy.
     virtual void Upload(const uint8_t* data) = 0;
+    // Reads the backend's copy back into out (Pitch() * height bytes, as uploaded).
+    virtual void Download(uint8_t* out) const = 0;
     void SetInitial(const uint8_t* data);
 
     uint32_t width, height;
     Format format;
     Pool pool;
-    std::vector<uint8_t> texels;
+    mutable std::vector<uint8_t> texels;
     bool locked = false;
     bool lockedReadOnly = false;
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,15 @@ class RecordingTexture : public Texture {
     int uploads = 0;
 
   protected:
-    void Upload(const uint8_t*) override { ++uploads; }
+    // Keeps what was sent, as a driver would, for the CPU copy to be made from.
+    void Upload(const uint8_t* data) override {
+        ++uploads;
+        stored.assign(data, data + static_cast<size_t>(Pitch()) * height);
+    }
+    void Download(uint8_t* out) const override { std::copy(stored.begin(), stored.end(), out); }
+
+  private:
+    std::vector<uint8_t> stored;
 };
 
 class RecordingDevice : public Device {

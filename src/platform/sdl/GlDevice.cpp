@@ -182,6 +182,17 @@ class GlTexture : public Texture {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
                      GL_BGRA, type, data);
     }
+    // The same layout back; 4-bit channels stored in 8 come back as they went in.
+    void Download(uint8_t* out) const override {
+        if (!life->alive) {
+            return;
+        }
+        glBindTexture(GL_TEXTURE_2D, name);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        GLenum type =
+            format == Format::A4R4G4B4 ? GL_UNSIGNED_SHORT_4_4_4_4_REV : GL_UNSIGNED_INT_8_8_8_8_REV;
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, type, out);
+    }
 
   private:
     GLuint name = 0;

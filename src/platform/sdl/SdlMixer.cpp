@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cstring>
+
 #include <map>
 
 namespace plat::audio {
@@ -44,6 +46,15 @@ class SdlMixer : public Mixer {
         Mix_Chunk* c = Mix_LoadWAV(path.c_str());
         if (!c) {
             return 0;
+        }
+        // The converter leaves the samples in a buffer made for its widest step, several times
+        // what they take: keep them in one of their own size.
+        if (c->allocated && c->alen > 0) {
+            if (auto* exact = static_cast<Uint8*>(SDL_malloc(c->alen))) {
+                std::memcpy(exact, c->abuf, c->alen);
+                SDL_free(c->abuf);
+                c->abuf = exact;
+            }
         }
         chunks[++next] = c;
         return next;
