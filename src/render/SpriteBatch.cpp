@@ -122,7 +122,7 @@ void SpriteBatch::Render() {
         int slot = SlotOf(s);
         if (written + 6 >= kVertexCapacity) {
             close();
-            vertexBuffer->Unlock();
+            vertexBuffer->Unlock(static_cast<size_t>(written) * sizeof(SpriteVertex));
             DrawRecordedCalls();
             drawCalls.clear();
             out = static_cast<SpriteVertex*>(vertexBuffer->LockDiscard());
@@ -143,7 +143,7 @@ void SpriteBatch::Render() {
     for (const auto& [key, s] : sorted) {
         draw(s);
     }
-    vertexBuffer->Unlock();
+    vertexBuffer->Unlock(static_cast<size_t>(written) * sizeof(SpriteVertex));
     close();
     DrawRecordedCalls();
     device->SetRenderState(RS::SrcBlend, Blend::SrcAlpha);
@@ -176,7 +176,7 @@ void SpriteBatch::FlushList() {
     for (const Sprite* s : unsorted) {
         int spriteSlot = SlotOf(s);
         if (written + 6 >= kVertexCapacity || spriteSlot != slot) {
-            vertexBuffer->Unlock();
+            vertexBuffer->Unlock(static_cast<size_t>(written) * sizeof(SpriteVertex));
             drawRun();
             slot = spriteSlot;
             additive = false;
@@ -189,7 +189,7 @@ void SpriteBatch::FlushList() {
         CopyQuad(out + written, s);
         written += 6;
     }
-    vertexBuffer->Unlock();
+    vertexBuffer->Unlock(static_cast<size_t>(written) * sizeof(SpriteVertex));
     if (written > 0) {
         drawRun();
     }

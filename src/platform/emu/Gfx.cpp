@@ -1,5 +1,7 @@
 #include "platform/emu/Gfx.h"
 
+#include <algorithm>
+
 #include <cstring>
 
 #include "platform/Drivers.h"
@@ -104,11 +106,12 @@ void* VertexBuffer::LockDiscard() {
     return shadow.data();
 }
 
-void VertexBuffer::Unlock() {
+void VertexBuffer::Unlock(size_t written) {
     if (!locked) {
         return;
     }
     locked = false;
+    filled = std::min(written, shadow.size());
     OnUnlock();
 }
 

@@ -176,7 +176,8 @@ class VertexBuffer {
     VertexBuffer& operator=(const VertexBuffer&) = delete;
 
     void* LockDiscard();
-    void Unlock();
+    // written: how many bytes from the start the lock filled (all of them unless told).
+    void Unlock(size_t written = SIZE_MAX);
     size_t Size() const { return shadow.size(); }
     bool IsLocked() const { return locked; }
     const uint8_t* Data() const { return shadow.data(); }
@@ -185,6 +186,7 @@ class VertexBuffer {
     virtual void OnLock() {}
     virtual void OnUnlock() {}
     std::vector<uint8_t> shadow;
+    size_t filled = 0;  // bytes the last lock filled
     bool locked = false;
 };
 

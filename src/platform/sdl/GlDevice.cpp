@@ -213,7 +213,9 @@ class GlVertexBuffer : public VertexBuffer {
     }
     GLuint Name() const { return name; }
 
-    // Sends what draws up to byte `end` need; a fresh lock starts from an orphaned store.
+    // Sends the buffer's contents once per lock, with the first draw that needs them, into a
+    // fresh store. Sending only each draw's part would write into a store the draws before it
+    // still read, and the driver would have to wait for them.
     void Need(size_t end) {
         end = std::min(end, shadow.size());
         if (end <= uploaded) {
@@ -221,8 +223,12 @@ class GlVertexBuffer : public VertexBuffer {
         }
         glBindBuffer(GL_ARRAY_BUFFER, name);
         if (uploaded == 0) {
+            uploaded = std::max(end, filled);
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadow.size()), nullptr, GL_STREAM_DRAW);
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(uploaded), shadow.data());
+            return;
         }
+        // Drawing past what the lock said it filled: the rest, as before.
         glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(uploaded),
                         static_cast<GLsizeiptr>(end - uploaded), shadow.data() + uploaded);
         uploaded = end;
