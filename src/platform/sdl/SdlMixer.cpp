@@ -4,7 +4,6 @@
 #include <SDL_mixer.h>
 
 #include <cstring>
-
 #include <map>
 
 namespace plat::audio {
