@@ -1,12 +1,10 @@
 #include "app/InstallHooks.h"
 
-#include <string>
-
 #include "app/Commands.h"
 #include "app/SoundManager.h"
-#include "base/Debug.h"
 #include "base/Hooks.h"
 #include "ui/hud/GameGUI.h"
+#include "ui/screens/FriendDialogue.h"
 #include "ui/screens/LevelFlow.h"
 #include "ui/screens/PauseMenu.h"
 #include "world/PlayerState.h"
@@ -37,12 +35,6 @@ void PlaySoundEffect(int id) {
     }
 }
 
-// Until the friend dialogue exists, a click on a friend only says so.
-void FriendDialogueNotBuilt(int conversationId, Creature*) {
-    DebugPrint(
-        ("A friend was clicked; no dialogue to open conversation " + std::to_string(conversationId)).c_str());
-}
-
 }  // namespace
 
 void InstallHooks() {
@@ -53,7 +45,7 @@ void InstallHooks() {
     gHooks.PlaySample = PlaySoundEffect;
     gHooks.RequestLevelExit = ShowLevelExitPanel;
     gHooks.LevelGained = OnHudLevelGained;
-    gHooks.OpenFriendDialogue = FriendDialogueNotBuilt;
+    gHooks.OpenFriendDialogue = OpenFriendDialog;
     // Not a hook across floors, but the same late binding: levels furnish their rock with doodads.
     gSceneryMaker = DoodadSceneryMaker();
 }

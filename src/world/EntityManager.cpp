@@ -41,6 +41,11 @@ bool EntityManager::Contains(const Entity* entity) const {
     return it != entities.end() && it->second == entity;
 }
 
+Entity* EntityManager::Find(int entityId) const {
+    auto it = entities.find(entityId);
+    return it == entities.end() ? nullptr : it->second;
+}
+
 EntityManager::~EntityManager() {
     for (const auto& [key, entity] : drawSet) {
         entity->drawSetOwner = nullptr;

@@ -53,6 +53,10 @@ class EntityManager {
     // Whether this live entity is held here.
     bool Contains(const Entity* entity) const;
     bool InDrawSet(const Entity* entity) const { return drawIndex.count(entity) != 0; }
+    // The live entity of that id, or null. Ids grow within a level and start again at each
+    // emptying, so a holder keeps the generation with the id.
+    Entity* Find(int entityId) const;
+    uint64_t Generation() const { return emptyings; }
     // Visits every live entity in id order (the level writer's order).
     template <typename F>
     void ForEach(F&& visit) const {

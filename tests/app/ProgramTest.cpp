@@ -59,7 +59,7 @@ TEST(ProgramObjectsTest, TheHeldRightButtonCastsTheActiveCharmAndTheGameShowsIts
     gHooks.UseActiveCharm();
     EXPECT_EQ(objects.entities.Count(), before + 8) << "the static discharge's eight sparks";
     EXPECT_FLOAT_EQ(objects.playerState.CharmCooldown, 0.75f);
-    // Until the dialogue screen is built, a click on a friend is only noted.
+    // A friend whose conversation the level lacks opens nothing.
     gHooks.OpenFriendDialogue(3, hero);
     objects.playerState.Hero = nullptr;
     objects.entities.DeleteAll();
