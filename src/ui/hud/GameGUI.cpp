@@ -9,6 +9,7 @@
 #include "base/Services.h"
 #include "render/Renderer.h"
 #include "ui/hud/HudScreens.h"
+#include "ui/screens/AutoCrystalMenu.h"
 #include "world/PlayerState.h"
 
 GameGUI gGameGUI;

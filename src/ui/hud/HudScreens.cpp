@@ -11,7 +11,3 @@ float OpenSkillsMenu(void*) {
     DebugPrint("The skills screen is not in the game yet");
     return 0.0f;
 }
-
-void OpenAutoCrystalMenu() {
-    DebugPrint("The automatic crystal screen is not in the game yet");
-}

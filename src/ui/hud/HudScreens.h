@@ -3,5 +3,3 @@
 // The screens the HUD opens. Until a screen is written its opener only says so.
 float OpenInventoryMenu(void* button);
 float OpenSkillsMenu(void* button);
-// The automatic crystal use, opened from the temperature gauge's dial.
-void OpenAutoCrystalMenu();
