@@ -2,32 +2,18 @@
 // drawn by the OpenGL device under Xvfb. BRINE_SHOT_DIR, when set, keeps the pictures.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <sstream>
-#include <string>
 #include <vector>
 
+#include "HarnessScene.h"
 #include "base/Hooks.h"
-#include "render/AnimationSheet.h"
-#include "render/Camera.h"
-#include "render/Renderer.h"
-#include "render/Sprite.h"
-#include "support/UiHarness.h"
 #include "ui/hud/GameGUI.h"
 #include "ui/screens/AutoCrystalMenu.h"
 #include "ui/screens/FriendDialogue.h"
-#include "world/EntityManager.h"
-#include "world/PhysicsWorld.h"
-#include "world/creatures/Creature.h"
 #include "world/creatures/Kinds.h"
 #include "world/level/Conversation.h"
 
-namespace fs = std::filesystem;
-
 namespace {
-
-const Vec3 kHome(3000, 3000, 0);
 
 const char* const kTalk =
     "h 1 sYou came for me! The clam snapped shut behind me and I could not get out.\n"
@@ -41,84 +27,30 @@ const char* const kTalk =
     "p 0 sTextures/GUI/portrait_penguin.png\n"
     "x\n";
 
-class TalkScene : public ::testing::Test {
+class TalkScene : public HarnessScene {
   protected:
     void SetUp() override {
-        const char* game = std::getenv("BRINE_GAME_DIR");
-        if (!game || !fs::exists(fs::path(game) / "Textures/GUI/friendmenu.png")) {
-            GTEST_SKIP() << "no game art built";
+        SetUpScene("Textures/GUI/friendmenu.png");
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
         }
-        ASSERT_TRUE(ui.Ready());
-        saved = gHooks;
         gHooks.OpenFriendDialogue = OpenFriendDialog;
-        ASSERT_TRUE(StartPhysicsEngine());
-        ASSERT_TRUE(ui.objects.physics.Init());
-        EntityManager& manager = ui.objects.entities;
-        hero = manager.CreatePlayer(33.0f);
-        hero->isHero = true;
-        hero->SetTexture(GetSheet("Textures/creatures/dolphinsprite.tga", 8, 8, false));
-        hero->GetSprite()->turned = true;
-        hero->GetSprite()->SetFrame(0, false);
-        CreateCamera(ui.app.camera, 800, 600);
-        ActiveCamera = ui.app.camera;
-        hero->SetCamera(ui.app.camera);
-        ui.player.Hero = hero;
-        ui.app.hero = hero;
-        hero->SetPositionKeepHome(kHome);
-        ui.player.HeroPosition = hero->position;
         ui.player.LevelRunning = true;
-        ui.renderer->UpdateBackdrop(Vec3(0, 0, 0), 0.0f, 0.0f);
-        ui.renderer->SetTintColor(0x3C82B4);
         std::istringstream in(kTalk);
         ui.objects.conversations.Get(1).Read(in);
         pal = new FriendPenguin(22.0f, 300.0f);
-        manager.Add(pal);
+        ui.objects.entities.Add(pal);
         ApplyKindAppearance(*pal);
-        pal->SetHome(Vec3(kHome.x + 100.0f, kHome.y, 0.0f));
+        pal->SetHome(Vec3(kSceneHome.x + 100.0f, kSceneHome.y, 0.0f));
         pal->conversationId = 1;
         CreateGameGUI();
         ui.MoveTo(300, 150);
         ui.Frames(3);
     }
     void TearDown() override {
-        if (!ui.Ready()) {
-            return;
-        }
-        DeleteGameGUI();
-        ui.menus.DeleteAll();
-        ui.objects.entities.DeleteAll();
+        HarnessScene::TearDown();
         ui.objects.conversations.Clear();
-        ui.objects.physics.Destroy();
-        StopPhysicsEngine();
-        ActiveCamera = nullptr;
-        delete ui.app.camera;
-        ui.app.camera = nullptr;
-        ui.app.hero = nullptr;
-        ui.player.Hero = nullptr;
         gHooks = saved;
-    }
-    std::vector<uint32_t> Picture(const char* name) {
-        std::vector<uint32_t> argb;
-        int w = 0, h = 0;
-        ui.renderer->CaptureNextPresent();
-        ui.Frames(2);
-        EXPECT_TRUE(ui.renderer->TakeCapture(argb, w, h));
-        argb.resize(800 * 600);
-        if (const char* dir = std::getenv("BRINE_SHOT_DIR")) {
-            EXPECT_TRUE(ui.Capture((fs::path(dir) / name).string()));
-        }
-        return argb;
-    }
-    static int Changed(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int x0, int y0, int x1,
-                       int y1) {
-        int n = 0;
-        for (int y = y0; y < y1; ++y) {
-            for (int x = x0; x < x1; ++x) {
-                size_t i = static_cast<size_t>(y) * 800 + static_cast<size_t>(x);
-                n += a[i] != b[i] ? 1 : 0;
-            }
-        }
-        return n;
     }
     // Pixels of the area whose red stands well above green and blue.
     static int Reddish(const std::vector<uint32_t>& p, int x0, int y0, int x1, int y1) {
@@ -133,9 +65,7 @@ class TalkScene : public ::testing::Test {
         return n;
     }
 
-    Hooks saved;
-    UiHarness ui{UiHarness::Screen::Window};
-    Creature* hero = nullptr;
+    Hooks saved = gHooks;
     FriendPenguin* pal = nullptr;
 };
 
