@@ -6,7 +6,12 @@
 #include <vector>
 
 #include "HarnessScene.h"
+#include "base/Random.h"
+#include "platform/emu/Crt.h"
 #include "ui/hud/GameGUI.h"
+#include "ui/screens/InventoryMenu.h"
+#include "ui/screens/SkillsMenu.h"
+#include "world/ItemGenerator.h"
 #include "world/objects/Crystal.h"
 #include "world/objects/Doodad.h"
 
@@ -86,4 +91,70 @@ TEST_F(HudScene, EveryHudElementShowsOverTheSea) {
         const int area = (a.x1 - a.x0) * (a.y1 - a.y0);
         EXPECT_GT(Changed(bare, withHud, a.x0, a.y0, a.x1, a.y1), area / 10);
     }
+}
+
+TEST_F(HudScene, TheInventorySkillsAndChooserShowTheirIconsOverTheSea) {
+    MidGame();
+    ui.MoveTo(700, 300);
+    CreateGameGUI();
+    plat::Srand(7);
+    Random::SeedWith(20261219);
+    ItemStorage& store = ui.player.GetItemStorage();
+    for (int i = 0; i < 14; ++i) {
+        ItemRecord& item = store.Inventory[i * 2 + (i / 6) % 2];
+        item.BaseType = GenerateRandomItem(12, 0, item.Stats, item.Name);
+        store.InventoryFree[i * 2 + (i / 6) % 2] = false;
+    }
+    for (int e : {0, 2, 3, 6, 7}) {
+        store.Inventory[35].BaseType =
+            GenerateRandomItem(20, 0, store.Inventory[35].Stats, store.Inventory[35].Name);
+        store.InventoryFree[35] = false;
+        store.SwapWithEquipment(e, 35);
+    }
+    OpenInventoryMenu(nullptr);
+    ui.MoveTo(426 + 116 + 27, 40 + 27);  // over the second item of the grid: its name shows
+    ui.Frames(3);
+    const std::vector<uint32_t> inventory = Picture("inventory.png");
+    ui.player.SkillPoints = 3;
+    ui.player.SkillPointsSpent = 9;
+    const int levels[kSkillCellCount] = {3, 2, 1, 0, 2, 0, 1, 0, 0, 0, 0, 0};
+    std::memcpy(ui.player.SkillLevels, levels, sizeof levels);
+    const int slot = 1;
+    OpenSkillSlotMenu(&slot);
+    ui.MoveTo(700, 300);
+    ui.Frames(3);
+    const std::vector<uint32_t> chooser = Picture("charm-slots.png");
+    CurrentSkillSlotMenu->Close();
+    CurrentInventoryMenu->Close();
+    ui.Frames(2);
+    OpenSkillsMenu(nullptr);
+    ui.Frames(3);
+    const std::vector<uint32_t> skills = Picture("skills.png");
+    // A filled cell against an empty cell of the same picture.
+    struct Pair {
+        const char* what;
+        const std::vector<uint32_t>* picture;
+        int x, y, emptyX, emptyY, size;
+    };
+    const Pair pairs[] = {
+        {"an item icon in the grid", &inventory, 426, 98, 484, 98, 55},
+        {"an item icon worn", &inventory, 170, 29, 268, 190, 64},
+        {"a learned skill", &skills, 232, 64, 360, 448, 64},
+    };
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(p.what);
+        const std::vector<uint32_t>& pic = *p.picture;
+        int differ = 0;
+        for (int y = 0; y < p.size; ++y) {
+            for (int x = 0; x < p.size; ++x) {
+                differ +=
+                    pic[static_cast<size_t>(p.y + y) * 800 + static_cast<size_t>(p.x + x)] !=
+                            pic[static_cast<size_t>(p.emptyY + y) * 800 + static_cast<size_t>(p.emptyX + x)]
+                        ? 1
+                        : 0;
+            }
+        }
+        EXPECT_GT(differ, p.size * p.size / 8);
+    }
+    EXPECT_GT(Changed(chooser, skills, 200, 0, 600, 60), 100) << "the two headings differ";
 }

@@ -8,8 +8,9 @@
 #include "base/Debug.h"
 #include "base/Services.h"
 #include "render/Renderer.h"
-#include "ui/hud/HudScreens.h"
 #include "ui/screens/AutoCrystalMenu.h"
+#include "ui/screens/InventoryMenu.h"
+#include "ui/screens/SkillsMenu.h"
 #include "world/PlayerState.h"
 
 GameGUI gGameGUI;

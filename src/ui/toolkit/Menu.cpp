@@ -1,6 +1,7 @@
 #include "ui/toolkit/Menu.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "base/Debug.h"
 #include "base/Services.h"
@@ -257,5 +258,18 @@ void Menu::PassInputToChildren(float dt, const int point[2]) {
     const std::vector<Menu*> now = children;
     for (size_t i = 0; i < now.size() && i < children.size() && children[i] == now[i]; ++i) {
         now[i]->HandleInput(dt, point);
+    }
+}
+
+void Menu::ReapClosedChildren() {
+    for (size_t i = 0; i < children.size();) {
+        Menu* child = children[i];
+        if (child->closeRequested) {
+            DebugPrint("Deleting Menu");
+            children.erase(children.begin() + static_cast<std::ptrdiff_t>(i));
+            delete child;
+        } else {
+            ++i;
+        }
     }
 }

@@ -33,6 +33,8 @@ class Menu {
     // Hands the mouse to every child; a callback of one child may add children, and those wait
     // for the next frame.
     void PassInputToChildren(float dt, const int point[2]);
+    // Deletes the children whose close flag is set; for screens whose children close themselves.
+    void ReapClosedChildren();
 
     int left = 0, top = 0, right = 0, bottom = 0;
     int depth = 0;
