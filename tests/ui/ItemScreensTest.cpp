@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -417,8 +418,9 @@ TEST_F(ItemScreens, AClickOnACharmCellOpensTheChooserForThatSlot) {
     }
 }
 
-TEST_F(ItemScreens, ChoosingALearnedSkillPutsItsCharmIntoTheSlotAndTheInventoryShowsIt) {
+TEST_F(ItemScreens, ChoosingALearnedSkillPutsItsCharmIntoTheSlotAndTheInventoryAndHudShowIt) {
     ui.player.SkillLevels[4] = 2;  // ICE_SHARD
+    CreateGameGUI();
     OpenInventory();
     ui.Click(46, 503);
     ASSERT_NE(CurrentSkillSlotMenu, nullptr);
@@ -447,6 +449,12 @@ TEST_F(ItemScreens, ChoosingALearnedSkillPutsItsCharmIntoTheSlotAndTheInventoryS
     const QuadRecord* cell = QuadAt(back, "Textures\\Charms\\ICE_SHARD.png", 19.0f, 476.0f);
     ASSERT_NE(cell, nullptr) << ui.DumpMenus();
     EXPECT_EQ(cell->texture, ui.app.GetCharmIcon(5));
+
+    ui.Click(440 + 22, 530 + 22);
+    const FrameRecord& game = ui.Frames(2);
+    EXPECT_EQ(CurrentInventoryMenu, nullptr);
+    EXPECT_NE(QuadAt(game, "Textures\\Charms\\ICE_SHARD.png", 320.0f, 550.0f), nullptr)
+        << "the HUD's first charm cell";
 }
 
 TEST_F(ItemScreens, SkillsAreBoughtByTierOneLevelAClick) {
@@ -454,19 +462,22 @@ TEST_F(ItemScreens, SkillsAreBoughtByTierOneLevelAClick) {
         const char* name;
         int cell;
         int points, spent;
+        int32_t level;  // the cell's level before the click
         bool bought;
     };
     const Case cases[] = {
-        {"row 0 always", 1, 1, 1, true},
-        {"no points buys nothing", 1, 0, 1, false},
-        {"row 1 refused at 4 spent", 3, 2, 4, false},
-        {"row 1 at 5 spent", 3, 2, 5, true},
-        {"row 2 refused at 9 spent", 8, 2, 9, false},
-        {"row 2 at 10 spent", 8, 2, 10, true},
-        {"row 3 refused at 14 spent", 9, 2, 14, false},
-        {"row 3 at 15 spent", 9, 2, 15, true},
-        {"cell 10 teaches nothing", 10, 2, 20, false},
-        {"cell 11 teaches nothing", 11, 2, 20, false},
+        {"row 0 always", 1, 1, 1, 0, true},
+        {"no points buys nothing", 1, 0, 1, 0, false},
+        {"row 1 refused at 4 spent", 3, 2, 4, 0, false},
+        {"row 1 at 5 spent", 3, 2, 5, 0, true},
+        {"row 2 refused at 9 spent", 8, 2, 9, 0, false},
+        {"row 2 at 10 spent", 8, 2, 10, 0, true},
+        {"row 3 refused at 14 spent", 9, 2, 14, 0, false},
+        {"row 3 at 15 spent", 9, 2, 15, 0, true},
+        {"cell 10 teaches nothing", 10, 2, 20, 0, false},
+        {"cell 11 teaches nothing", 11, 2, 20, 0, false},
+        {"a level at the top of its range takes no more", 0, 2, 1, INT32_MAX, false},
+        {"nor does a spent count at the top of its range", 0, 2, INT32_MAX, 1, false},
     };
     CreateGameGUI();
     for (const Case& c : cases) {
@@ -474,13 +485,14 @@ TEST_F(ItemScreens, SkillsAreBoughtByTierOneLevelAClick) {
         ui.player.SkillPoints = c.points;
         ui.player.SkillPointsSpent = c.spent;
         std::fill(std::begin(ui.player.SkillLevels), std::end(ui.player.SkillLevels), 0);
+        ui.player.SkillLevels[c.cell] = c.level;
         ui.Click(95, 582);  // the HUD's character button
         ASSERT_NE(CurrentSkillsMenu, nullptr);
         EXPECT_TRUE(ui.app.IsPaused());
         EXPECT_NE(ui.Frame().FindText("Skill Points: " + std::to_string(c.points)), nullptr);
         const Point cell = SkillCell(c.cell);
         ui.Click(cell.x, cell.y);
-        EXPECT_EQ(ui.player.SkillLevels[c.cell], c.bought ? 1 : 0);
+        EXPECT_EQ(ui.player.SkillLevels[c.cell], c.bought ? c.level + 1 : c.level);
         EXPECT_EQ(ui.player.SkillPoints, c.bought ? c.points - 1 : c.points);
         EXPECT_EQ(ui.player.SkillPointsSpent, c.bought ? c.spent + 1 : c.spent);
         ui.Click(525 + 22, 530 + 22);
