@@ -21,6 +21,16 @@
 
 inline const Vec3 kSceneHome(3000, 3000, 0);
 
+// Closes every screen and empties the world the scene ran in.
+inline void EndHarnessWorld(UiHarness& ui) {
+    DeleteGameGUI();
+    ui.menus.DeleteAll();
+    ui.objects.entities.DeleteAll();
+    ui.objects.physics.Destroy();
+    StopPhysicsEngine();
+    ActiveCamera = nullptr;
+}
+
 class HarnessScene : public ::testing::Test {
   protected:
     // Skips when the art is not built; needed names a file the test's own scene uses.
@@ -52,12 +62,7 @@ class HarnessScene : public ::testing::Test {
         if (!started) {
             return;
         }
-        DeleteGameGUI();
-        ui.menus.DeleteAll();
-        ui.objects.entities.DeleteAll();
-        ui.objects.physics.Destroy();
-        StopPhysicsEngine();
-        ActiveCamera = nullptr;
+        EndHarnessWorld(ui);
         delete ui.app.camera;
         ui.app.camera = nullptr;
         ui.app.hero = nullptr;

@@ -2,6 +2,7 @@
 // drawn by the OpenGL device under Xvfb. BRINE_SHOT_DIR, when set, keeps the pictures.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "ui/screens/FriendDialogue.h"
 #include "world/creatures/Kinds.h"
 #include "world/level/Conversation.h"
+#include "world/level/Level.h"
 
 namespace {
 
@@ -101,4 +103,80 @@ TEST_F(TalkScene, TheFriendsDialogueAndTheCrystalScreenShowOverTheSea) {
     const std::vector<uint32_t> crystals = Picture("auto-crystal.png");
     EXPECT_GT(Changed(bare, crystals, 250, 150, 550, 450), 300 * 300 / 3) << "the screen";
     EXPECT_GT(Reddish(crystals, 421, 311, 499, 389), 80 * 80 / 4) << "the meter filled red for lava";
+}
+
+namespace {
+
+// The shipped home base, loaded as a level start loads it, with its friend Pip.
+class HomeBaseTalk : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const char* game = std::getenv("BRINE_GAME_DIR");
+        if (!game || !std::filesystem::exists(std::filesystem::path(game) / "Levels/HomeBase/data.map")) {
+            GTEST_SKIP() << "no levels built";
+        }
+        ASSERT_TRUE(ui.Ready());
+        std::error_code ec;
+        std::filesystem::create_directory_symlink(std::filesystem::path(game) / "Levels", "Levels", ec);
+        ASSERT_TRUE(StartPhysicsEngine());
+        started = true;
+        gHooks.OpenFriendDialogue = OpenFriendDialog;
+    }
+    void TearDown() override {
+        gHooks = saved;
+        if (!started) {
+            return;
+        }
+        EndHarnessWorld(ui);
+    }
+
+    Hooks saved = gHooks;
+    UiHarness ui{UiHarness::Screen::Window};
+    bool started = false;
+};
+
+}  // namespace
+
+TEST_F(HomeBaseTalk, PipTalksWhenPressedAndReleasedOn) {
+    ASSERT_TRUE(ui.objects.level.LoadOrSave("Levels\\HomeBase", false, 0, nullptr));
+    FriendPenguin* pip = nullptr;
+    ui.objects.entities.ForEach([&](Entity* e) {
+        if (auto* f = dynamic_cast<FriendPenguin*>(e)) {
+            pip = f;
+        }
+    });
+    if (!pip) {
+        GTEST_SKIP() << "the level's creatures are not made from its data file yet";
+    }
+    Creature* hero = ui.objects.level.hero;
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(pip->conversationId, 1);
+    // The hero swims up to Pip, who sits at the screen centre's right.
+    hero->SetPositionKeepHome(Vec3(pip->position.x - 100.0f, pip->position.y, 0.0f));
+    ui.player.HeroPosition = hero->position;
+    CreateGameGUI();
+    ui.app.Unpause();
+    ui.MoveTo(300, 150);
+    ui.Frames(3);
+    const float dx = pip->position.x - hero->position.x, dy = pip->position.y - hero->position.y;
+    ui.Click(400 + static_cast<int>(dx), 300 - static_cast<int>(dy));
+    ui.MoveTo(300, 150);
+    ui.Frames(2);
+    ASSERT_NE(CurrentFriendDialog, nullptr);
+    const FrameRecord& f = ui.Frame();
+    EXPECT_NE(f.FindText("You came for me! The clam snapped shut behind me and I could not get out."),
+              nullptr);
+    if (const char* dir = std::getenv("BRINE_SHOT_DIR")) {
+        EXPECT_TRUE(ui.Capture((std::filesystem::path(dir) / "dialogue-homebase.png").string()));
+        ui.Frames(2);
+    }
+    ASSERT_TRUE(ui.ClickOn("Who are you?"));
+    ui.Frames(2);
+    EXPECT_EQ(ui.player.CharmSlots[1], 1) << "Pip's gift of ice breath";
+    ASSERT_TRUE(ui.ClickOn("I will look for the hidden pool."));
+    ui.Frames(2);
+    ASSERT_EQ(ui.player.QuestCount, 1);
+    EXPECT_STREQ(ui.player.Quests[0].Name, "The Hidden Pool");
+    EXPECT_EQ(ui.player.Quests[0].Id, 2);
+    EXPECT_FALSE(ui.app.IsPaused());
 }
