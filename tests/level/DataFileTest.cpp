@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "level/LevelFixture.h"
+#include "level/RecordWorld.h"
 #include "platform/emu/Debug.h"
 #include "world/level/Conversation.h"
 #include "world/level/DataFile.h"
@@ -117,15 +118,18 @@ TEST(DataFileText, CoordinatesMustBeFiniteAndBounded) {
     EXPECT_TRUE(datafile::ReadCoordinate(reader.In(), v));
 }
 
-// Every record kind the files hold reads past its fields whether or not its object class is in
-// the game, so the records after it are read too; anything unreadable ends the file there.
-TEST(DataFileReading, RecordEdgeCases) {
+// Every record kind the files hold reads past its fields and makes its object, so the records
+// after it are read too; anything unreadable ends the file there.
+class DataFileReading : public RecordWorld {};
+
+TEST_F(DataFileReading, RecordEdgeCases) {
     const std::string item21 = "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 2.5 100 19 20 21 ";
     const struct {
         const char* name;
         std::string text;
         std::vector<int> tags;
         bool cut;
+        const char* written = nullptr;  // what the level writer then writes, when it matters
     } cases[] = {
         {"an empty file", "", {}, false},
         {"white space only", " \r\n\r\n", {}, false},
@@ -152,8 +156,27 @@ TEST(DataFileReading, RecordEdgeCases) {
         {"a chest with a random item ends at its marker", "31 1 2 1 0 0.5 x\n16 3 4\n", {31, 16}, false},
         {"a chest with its item", "31 1 2 1 7 0.5 a " + item21 + "4 sOld Sword\r\n16 3 4\n", {31, 16}, false},
         {"a chest with a NaN quality", "31 1 2 1 7 0.5 a nan 2 3\n16 3 4\n", {}, true},
-        {"a crystal of tag 1 and kind 2", "1 10 20 2 1 0\n16 3 4", {1, 16}, false},
-        {"a defeated creature's negative scale", "5 1 2 500 -0.8\nx\n16 3 4", {5, 16}, false},
+        {"a crystal of tag 1 and kind 2 is written back as tag 3",
+         "1 10 20 2 1 0\n16 3 4",
+         {1, 16},
+         false,
+         "3 10 20 2 "},
+        {"a defeated creature's negative scale",
+         "5 1 2 500 -0.8\nx\n16 3 4",
+         {5, 16},
+         false,
+         "5 1 2 500 -0.8 \r\nn sPenguin\r\nx\r\n"},
+        {"a creature's range is written whole", "20 1 2 500.7 0.9\nx\n", {20}, false, "20 1 2 500 0.9 \r\n"},
+        {"a negative range is none", "29 1 2 -400 0.9\nx\n", {29}, false, "29 1 2 0 0.9 \r\n"},
+        {"a creature far out of bounds", "22 1e30 2 500 0.5\nx\n16 3 4", {}, true},
+        {"a creature's range far out of bounds", "22 1 2 1e30 0.5\nx\n16 3 4", {}, true},
+        {"an anemone's resistances are cut to 0 .. 1",
+         "17 1 2 22 900 1.7 -3 7 sTextures/creatures/spore.png\n",
+         {17},
+         false,
+         "17 1 2 22 900 1.7 0 1 sTextures/creatures/spore.png\r\n"},
+        {"a defeated anemone", "17 1 2 -22 900 1.7 0 0 s\n", {17}, false, "17 1 2 -22 900 1.7 0 0 s\r\n"},
+        {"a fish's absurd respawn wait", "6 1 2 250 1e30\n", {6}, false, "6 1 2 250 86400 \r\n"},
         {"a clam gate's open flag on its own line",
          "12 1 2 1 0 1 0 255 0 0 255\r\n0\r\n16 3 4",
          {12, 16},
@@ -180,19 +203,19 @@ TEST(DataFileReading, RecordEdgeCases) {
     plat::CaptureDebugOutput(&lines);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string intro;
-        ConversationTable conversations;
-        ReadTargets targets;
-        targets.introText = &intro;
-        targets.conversations = &conversations;
-        ReadResult result = ReadObjectList(c.text, ReadOptions{}, targets);
+        objects.entities.DeleteAll();
+        objects.conversations.Clear();
+        ReadResult result = Read(c.text);
         EXPECT_EQ(result.tags, c.tags);
         EXPECT_EQ(result.cut, c.cut);
+        if (c.written) {
+            EXPECT_NE(Written().find(c.written), std::string::npos) << Written();
+        }
     }
     plat::CaptureDebugOutput(nullptr);
 }
 
-TEST(DataFileReading, IntroAndConversationsGoToTheirTargets) {
+TEST_F(DataFileReading, IntroAndConversationsGoToTheirTargets) {
     std::string intro = "previous";
     ConversationTable conversations;
     ReadTargets targets;
@@ -208,7 +231,7 @@ TEST(DataFileReading, IntroAndConversationsGoToTheirTargets) {
     EXPECT_EQ(c->nodes.begin()->first, 2);
 }
 
-TEST(DataFileReading, PathsThatCouldLeaveTheGameFolderAreRefused) {
+TEST_F(DataFileReading, PathsThatCouldLeaveTheGameFolderAreRefused) {
     const struct {
         const char* path;
         bool kept;

@@ -1099,49 +1099,59 @@ const char* const kFishSpecies[7] = {"Red Snapper", "Emperor Angelfish", "Yellow
 
 }  // namespace
 
+namespace {
+
+const Look* LookOf(int type) {
+    for (const Look& look : kLooks) {
+        if (look.typeId == type) {
+            return &look;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void ApplyKindFrames(AICreature& c) {
+    int type = c.GetTypeId();
+    Look look{};
+    if (type == SAVE_FISHFOOD1) {
+        // The species is a row of the fish sheet: swimming on its first half, idling on the rest.
+        int row = Random::Range(0, 6);
+        int d = 32 * row;
+        c.name = kFishSpecies[row];
+        look =
+            Look{type, nullptr, 16, 16, false, d, d, d + 16, 16, 0.5f, d, d, 32, 2.0f, -1, 0, 0, 0.0f, false};
+    } else if (const Look* found = LookOf(type)) {
+        look = *found;
+    } else {
+        return;
+    }
+    if (Sprite* s = c.GetSprite()) {
+        s->turned = true;
+        s->SetFrame(look.firstFrame, false);
+    }
+    c.restFrame = look.restFrame;
+    c.idleFirst = look.idleFirst;
+    c.idleCount = look.idleCount;
+    c.idleRate = look.idleRate;
+    c.strokeFirst = look.strokeFirst;
+    c.strokeSecond = look.strokeSecond;
+    c.strokeCount = look.strokeCount;
+    c.strokeRate = look.strokeRate;
+    c.attackFirst = look.attackFirst;
+    c.attackSecond = look.attackSecond;
+    c.attackCount = look.attackCount;
+    c.attackRate = look.attackRate;
+    c.attackHold = look.attackHold;
+}
+
 void ApplyKindAppearance(AICreature& c) {
     int type = c.GetTypeId();
     if (type == SAVE_FISHFOOD1) {
-        int row = Random::Range(0, 6);
-        int d = 32 * row;
         c.SetTexture(GetSheet("Textures/creatures/fishcomposite.tga", 16, 16, false));
-        c.name = kFishSpecies[row];
-        if (Sprite* s = c.GetSprite()) {
-            s->turned = true;
-            s->SetFrame(d, false);
-        }
-        c.restFrame = d;
-        c.idleFirst = d + 16;
-        c.idleCount = 16;
-        c.idleRate = 0.5f;
-        c.strokeFirst = d;
-        c.strokeSecond = d;
-        c.strokeCount = 32;
-        c.strokeRate = 2.0f;
-        c.attackFirst = -1;
-        return;
+    } else if (const Look* look = LookOf(type)) {
+        c.SetTexture(GetSheet(look->sheet, look->columns, look->rows, look->square));
     }
-    for (const Look& look : kLooks) {
-        if (look.typeId != type) {
-            continue;
-        }
-        c.SetTexture(GetSheet(look.sheet, look.columns, look.rows, look.square));
-        if (Sprite* s = c.GetSprite()) {
-            s->turned = true;
-            s->SetFrame(look.firstFrame, false);
-        }
-        c.restFrame = look.restFrame;
-        c.idleFirst = look.idleFirst;
-        c.idleCount = look.idleCount;
-        c.idleRate = look.idleRate;
-        c.strokeFirst = look.strokeFirst;
-        c.strokeSecond = look.strokeSecond;
-        c.strokeCount = look.strokeCount;
-        c.strokeRate = look.strokeRate;
-        c.attackFirst = look.attackFirst;
-        c.attackSecond = look.attackSecond;
-        c.attackCount = look.attackCount;
-        c.attackRate = look.attackRate;
-        c.attackHold = look.attackHold;
-    }
+    ApplyKindFrames(c);
 }

@@ -226,5 +226,8 @@ class FoodFish : public AICreature {
     void FleeSearchHere();
 };
 
-// The sheet, frames and frame runs a level load gives each kind; the fish also gets its species.
+// The frames and frame runs a level load gives each kind on the sheet it already has; the fish
+// also gets its species. The anemone keeps its constructor's.
+void ApplyKindFrames(AICreature& creature);
+// The kind's sheet, then its frames.
 void ApplyKindAppearance(AICreature& creature);

@@ -4,8 +4,12 @@
 #include <ostream>
 
 #include "base/Debug.h"
+#include "render/AnimationSheet.h"
+#include "render/Sprite.h"
+#include "render/TextureManager.h"
 #include "world/Entity.h"
 #include "world/level/Conversation.h"
+#include "world/level/CreatureRecords.h"
 #include "world/level/DataFile.h"
 #include "world/level/LevelPaths.h"
 #include "world/level/ObjectRecords.h"
@@ -45,8 +49,8 @@ void ReadConversation(int, RecordContext& context) {
 // The chest's item after its marker: 21 words, the spare word and the name.
 constexpr const char* kChestShape = "piinmnnnnnnnnnnnnnnnnnnnnnut";
 
-// Crystals, creatures and level objects take their readers and writers here as their classes
-// come in; until then their records are read by shape and dropped. The level objects have theirs.
+// Every record kind has its shape here; the level objects and the creatures give theirs their
+// readers and writers. A kind without a reader is read by shape and dropped.
 RecordKind table[kRecordTags] = {};
 
 bool BuildTable() {
@@ -74,6 +78,7 @@ bool BuildTable() {
     set(kIntroTag, "t", &ReadIntro);
     set(kConversationTag, "i", &ReadConversation);
     RegisterObjectRecords(table);
+    RegisterCreatureRecords(table);
     return true;
 }
 
@@ -143,11 +148,9 @@ void SkipRecordByShape(const char* shape, RecordContext& context) {
             case 'f':
                 context.ReadPath(text, kMaxFilePath);
                 break;
-            case 'b': {
-                DroppedBlock block;
-                block.Load(in);
+            case 'b':
+                SkipBlock(in);
                 break;
-            }
             case 'm':
                 if (datafile::ReadChar(in, c) && c == 'x') {
                     return;
@@ -158,3 +161,29 @@ void SkipRecordByShape(const char* shape, RecordContext& context) {
         }
     }
 }
+
+void SkipBlock(std::istream& in) {
+    DroppedBlock block;
+    block.Load(in);
+}
+
+namespace recordio {
+
+std::string TextureFile(const Sprite* sprite) {
+    if (!sprite || !sprite->sheet || !TextureManagerInstance) {
+        return std::string();
+    }
+    const TextureRecord* record = TextureManagerInstance->GetRecord(sprite->sheet->currentTexture);
+    return record ? record->name : std::string();
+}
+
+void Num(std::ostream& out, float v) {
+    datafile::WriteNumber(out, v);
+    out << ' ';
+}
+
+void Int(std::ostream& out, int64_t v) {
+    out << v << ' ';
+}
+
+}  // namespace recordio

@@ -8,6 +8,7 @@
 class AnimationSheet;
 class ConversationTable;
 class Entity;
+class Sprite;
 
 // The sheets the records give their objects, fetched once before a file is read (the order of
 // fetching takes texture slots, and slots are the layering).
@@ -81,3 +82,20 @@ RecordKind* FindRecordKind(int tag);
 
 // Reads a record whose kind has a shape but no reader: the fields are read and dropped.
 void SkipRecordByShape(const char* shape, RecordContext& context);
+// Reads an entity block and drops it, for a record whose object is made nowhere.
+void SkipBlock(std::istream& in);
+
+// What the record writers share.
+namespace recordio {
+
+// The writer gives back the value the reader handed to the three-quarter scale setter.
+constexpr float kUnscale = 1.3333334f;
+constexpr size_t kMaxTexturePath = 260;
+
+// The file the first texture of a sprite's sheet was loaded from, as the records name it.
+std::string TextureFile(const Sprite* sprite);
+// A field and the blank after it.
+void Num(std::ostream& out, float v);
+void Int(std::ostream& out, int64_t v);
+
+}  // namespace recordio

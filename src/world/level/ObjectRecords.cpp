@@ -10,7 +10,6 @@
 #include "render/AnimationSheet.h"
 #include "render/Renderer.h"
 #include "render/Sprite.h"
-#include "render/TextureManager.h"
 #include "world/EntityManager.h"
 #include "world/creatures/Creature.h"
 #include "world/level/DataFile.h"
@@ -30,26 +29,11 @@ using datafile::ReadInt;
 using datafile::ReadNumber;
 using datafile::ReadUnsigned;
 
-// The writer gives back the value the reader handed to the three-quarter scale setter.
-constexpr float kUnscale = 1.3333334f;
-constexpr size_t kMaxTexturePath = 260;
-
-// The file the first texture of a sprite's sheet was loaded from, as the records name it.
-std::string TextureFile(const Sprite* sprite) {
-    if (!sprite || !sprite->sheet || !TextureManagerInstance) {
-        return std::string();
-    }
-    const TextureRecord* record = TextureManagerInstance->GetRecord(sprite->sheet->currentTexture);
-    return record ? record->name : std::string();
-}
-
-void Num(std::ostream& out, float v) {
-    datafile::WriteNumber(out, v);
-    out << ' ';
-}
-void Int(std::ostream& out, int64_t v) {
-    out << v << ' ';
-}
+using recordio::Int;
+using recordio::kMaxTexturePath;
+using recordio::kUnscale;
+using recordio::Num;
+using recordio::TextureFile;
 
 Orientation Turned(float degrees) {
     Orientation o;
