@@ -36,15 +36,8 @@ class LevelScenes : public ::testing::Test {
         std::error_code ec;
         fs::create_directory_symlink(gameDir / "Levels", "Levels", ec);
         ASSERT_TRUE(StartPhysicsEngine());
-        Level& level = ui.objects.level;
-        level.smallCorals = {GetSheet("Textures/coral_variety_2.tga", 2, 2, false),
-                             GetSheet("Textures/coral_variety_1.tga", 2, 2, false),
-                             GetSheet("Textures/tree_coral.tga", 2, 2, false)};
-        level.branchingCorals = {GetSheet("Textures/antler_coral.tga", 1, 1, false),
-                                 GetSheet("Textures/elkhorn_coral.tga", 1, 1, false)};
-        level.boulderClusters = {GetSheet("Textures/undersea_boulder_cluster.tga", 2, 2, false)};
-        level.boulders = {GetSheet("Textures/undersea_boulder_1.tga", 1, 1, false)};
-        level.iceBlocks = {GetSheet("Textures/undersea_ice.tga", 1, 1, false)};
+        // The scenery sheets and the grids the level records rely on, as the game has them.
+        ui.LoadStartUpAssets();
         gSceneryMaker = DoodadSceneryMaker();
         // The game seeds at start-up; unseeded, every cluster would draw the same numbers.
         Random::SeedWith(20261219);

@@ -368,6 +368,14 @@ const MenuInfo* UiHarness::FindMenu(const std::string& label) const {
     return nullptr;
 }
 
+void UiHarness::LoadStartUpAssets() {
+    if (!renderer) {
+        return;
+    }
+    ScreenQuad loadingScreen;
+    PreloadStartUpAssets(*renderer, loadingScreen);
+}
+
 bool UiHarness::Capture(const std::string& path) {
     if (screen != Screen::Window || !renderer) {
         return false;

@@ -113,6 +113,11 @@ class UiHarness {
     // Window only: writes the next presented picture to path; false when nothing was written.
     bool Capture(const std::string& path);
 
+    // What the game loads before its title screen: cursors, textures in their order and the
+    // sheets whose grids the level files rely on (a level record asks for a plain 1 x 1 sheet and
+    // gets the grid the start-up gave that texture).
+    void LoadStartUpAssets();
+
   private:
     Screen screen;
     int cursorX = -99, cursorY = -99;

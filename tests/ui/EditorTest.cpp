@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "base/Random.h"
+#include "render/AnimationSheet.h"
 #include "render/Camera.h"
+#include "render/Sprite.h"
 #include "support/UiHarness.h"
 #include "ui/editor/EditorWindows.h"
 #include "world/Entity.h"
@@ -20,6 +22,7 @@
 #include "world/WorldMouse.h"
 #include "world/creatures/Creature.h"
 #include "world/objects/Crystal.h"
+#include "world/objects/Doodad.h"
 #include "world/objects/TriggerZone.h"
 
 namespace fs = std::filesystem;
@@ -389,6 +392,58 @@ TEST_F(Editor, NevermindWritesNothing) {
     EXPECT_EQ(ReadAll("Levels/Work/data.map"), authored);
     EXPECT_FALSE(fs::exists("Levels/Work/data.map.bak"));
     EXPECT_EQ(Entities().size(), 1u);
+}
+
+TEST_F(Editor, TempleStonesShowOneCellOfTheirSheet) {
+    const char* game = std::getenv("BRINE_GAME_DIR");
+    ASSERT_NE(game, nullptr);
+    fs::create_directory_symlink(fs::path(game) / "Levels", "Levels");
+    ui.LoadStartUpAssets();
+    ui.app.SetLevelPath("Levels\\HomeBase");
+    ui.app.OpenEntityPlacer();
+    AnimationSheet* temple = GetSheet("Textures/temple/temple.tga", 4, 4, false);
+    ASSERT_NE(temple, nullptr);
+
+    // One cell: a quarter of the texture each way, drawn at the cell's size times the scale.
+    auto expectOneCell = [&](const Doodad& d, int frame) {
+        Sprite* s = d.GetSprite();
+        ASSERT_NE(s, nullptr);
+        ASSERT_EQ(s->sheet, temple);
+        EXPECT_EQ(temple->columns, 4);
+        EXPECT_EQ(temple->rows, 4);
+        EXPECT_EQ(s->frame, frame);
+        const SpriteVertex* v = s->GetVertices();
+        const float u0 = static_cast<float>(frame % 4) * 0.25f;
+        const float v0 = static_cast<float>(frame / 4) * 0.25f;
+        EXPECT_FLOAT_EQ(std::min(v[0].u, v[2].u), u0);
+        EXPECT_FLOAT_EQ(std::max(v[0].u, v[2].u), u0 + 0.25f);
+        EXPECT_FLOAT_EQ(std::min(v[0].v, v[1].v), v0);
+        EXPECT_FLOAT_EQ(std::max(v[0].v, v[1].v), v0 + 0.25f);
+        EXPECT_FLOAT_EQ(s->halfWidth, 256.0f * s->scale[0] * 0.5f);
+    };
+    int authored = 0;
+    for (const Entity* e : Entities()) {
+        const auto* d = dynamic_cast<const Doodad*>(e);
+        if (d && d->GetSprite() && d->GetSprite()->sheet == temple) {
+            SCOPED_TRACE("authored frame " + std::to_string(d->GetSprite()->frame));
+            expectOneCell(*d, d->GetSprite()->frame);
+            ++authored;
+        }
+    }
+    EXPECT_GT(authored, 0) << "the level has temple stones of its own";
+
+    struct Placed {
+        int type;
+        int frame;
+    };
+    for (const Placed& p : {Placed{26, 0}, Placed{27, 1}, Placed{28, 2}, Placed{32, 3}, Placed{33, 4},
+                            Placed{34, 5}, Placed{35, 6}}) {
+        SCOPED_TRACE("SaveType " + std::to_string(p.type));
+        auto* d = dynamic_cast<Doodad*>(PlaceEntity(p.type, Vec3(300, 300, 0)));
+        ASSERT_NE(d, nullptr);
+        d->GetSprite()->UpdateVertices();
+        expectOneCell(*d, p.frame);
+    }
 }
 
 }  // namespace
