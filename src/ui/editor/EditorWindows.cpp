@@ -87,14 +87,6 @@ void DrawWindow(Menu& m, ScreenQuad& background, int wrapWidth, const std::strin
     }
 }
 
-// A callback of one child may add children; those wait for the next frame.
-void ChildrenTakeInput(Menu& m, float dt, const int point[2]) {
-    const std::vector<Menu*> now = m.children;
-    for (size_t i = 0; i < now.size() && i < m.children.size() && m.children[i] == now[i]; ++i) {
-        now[i]->HandleInput(dt, point);
-    }
-}
-
 // The steps after a level from the editor has loaded: the backdrop on the hero, the game mouse
 // back, the HUD, and the level's path kept as the running one.
 void EnterLevel(const std::string& levelPath) {
@@ -206,7 +198,7 @@ float LevelLoaderMenu::OnLoadAndPlay(void* user) {
 }
 
 bool LevelLoaderMenu::OnMouseInside(float dt, const int point[2]) {
-    ChildrenTakeInput(*this, dt, point);
+    PassInputToChildren(dt, point);
     return true;
 }
 
@@ -308,7 +300,7 @@ bool EntityPlacerMenu::OnMouseInside(float dt, const int point[2]) {
             PlaceSelected();
         }
     }
-    ChildrenTakeInput(*this, dt, point);
+    PassInputToChildren(dt, point);
     return true;
 }
 
