@@ -6,6 +6,7 @@
 #include "base/Debug.h"
 #include "base/Hooks.h"
 #include "base/Random.h"
+#include "base/Services.h"
 #include "world/EntityManager.h"
 #include "world/PlayerState.h"
 
@@ -178,6 +179,9 @@ Entity::~Entity() {
     }
     if (gPlayerState) {
         gPlayerState->ForgetEntity(this);
+    }
+    if (gServices && gServices->GetHero() == this) {
+        gServices->SetHero(nullptr);
     }
     // Status states are freed without their ending phase: that phase touches the sprite, which a
     // subclass has already freed by now.

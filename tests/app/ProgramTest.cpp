@@ -65,6 +65,33 @@ TEST(ProgramObjectsTest, TheHeldRightButtonCastsTheActiveCharmAndTheGameShowsIts
     objects.entities.DeleteAll();
 }
 
+TEST(ProgramObjectsTest, TheProgramForgetsAHeroOnceItIsDeleted) {
+    TempFolder folder;
+    plat::Drivers drivers("record");
+    ProgramObjects objects(drivers);
+    struct Case {
+        const char* how;
+        bool deleteAll;  // a level load clears the whole world; otherwise the hero dies alone
+    };
+    for (const Case& c : {Case{"the world cleared", true}, Case{"the hero killed", false}}) {
+        SCOPED_TRACE(c.how);
+        Creature* hero = objects.entities.CreatePlayer(33.0f);
+        objects.app.SetHero(hero);
+        Creature* bystander = objects.entities.CreatePlayer(33.0f);
+        bystander->Kill();
+        objects.entities.Update(0.0f);
+        EXPECT_EQ(gServices->GetHero(), hero) << "another entity's end leaves the hero";
+        if (c.deleteAll) {
+            objects.entities.DeleteAll();
+        } else {
+            hero->Kill();
+            objects.entities.Update(0.0f);
+        }
+        EXPECT_EQ(gServices->GetHero(), nullptr);
+        objects.entities.DeleteAll();
+    }
+}
+
 }  // namespace
 
 TEST(ProgramObjectsTest, LevelsFurnishTheirRockWithDoodads) {
