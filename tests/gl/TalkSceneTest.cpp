@@ -145,9 +145,7 @@ TEST_F(HomeBaseTalk, PipTalksWhenPressedAndReleasedOn) {
             pip = f;
         }
     });
-    if (!pip) {
-        GTEST_SKIP() << "the level's creatures are not made from its data file yet";
-    }
+    ASSERT_NE(pip, nullptr) << "the home base's friend";
     Creature* hero = ui.objects.level.hero;
     ASSERT_NE(hero, nullptr);
     EXPECT_EQ(pip->conversationId, 1);
