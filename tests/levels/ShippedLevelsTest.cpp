@@ -3,16 +3,20 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "LevelSource.h"
 #include "level/LevelFixture.h"
 #include "platform/emu/Files.h"
 #include "render/RenderFixture.h"
 #include "world/NavGraph.h"
 #include "world/PhysicsWorld.h"
+#include "world/creatures/AICreature.h"
 #include "world/level/Conversation.h"
 #include "world/level/DataFile.h"
 #include "world/level/DataMap.h"
@@ -168,6 +172,13 @@ class ShippedLevels : public RendererFixture {
         RendererFixture::TearDown();
     }
 
+    // The game's own readers in place of the probes.
+    void UseGameReaders() {
+        for (const auto& [tag, kind] : saved) {
+            LevelRecordTable()[tag] = kind;
+        }
+    }
+
     // Loads the level through the game's loader; the records land in found.
     void Load(const std::string& name) {
         found.clear();
@@ -319,4 +330,40 @@ TEST_F(ShippedLevels, TheGameReadsEveryRecordOfEveryLevel) {
         EXPECT_LT(result.tags.size(), records + 1);
         EXPECT_EQ(found.size() + talks.Size() + (intro.empty() ? 0u : 1u), result.tags.size());
     }
+}
+
+// Every creature a level's source lists is made by the game's loader, of its kind.
+TEST_F(ShippedLevels, EveryCreatureTheSourceListsIsMadeByTheLoad) {
+    UseGameReaders();
+    int creatures = 0;
+    for (const std::string& name : ShippedLevelNames()) {
+        SCOPED_TRACE(name);
+        fs::path file = fs::path(BRINE_LEVEL_SOURCES) / name / "level.txt";
+        std::ifstream in(file, std::ios::binary);
+        ASSERT_TRUE(in) << file;
+        std::ostringstream text;
+        text << in.rdbuf();
+        levelgen::LevelSource source;
+        levelgen::SourceError error;
+        ASSERT_TRUE(levelgen::ReadLevelSource(file.string(), text.str(), source, error)) << error.Text();
+        std::map<int, int> listed;
+        for (const levelgen::Record& record : source.records) {
+            if (IsCreature(record.tag)) {
+                ++listed[record.tag];
+            }
+        }
+
+        Load(name);
+        std::map<int, int> made;
+        objects.entities.ForEach([&made](Entity* e) {
+            if (IsCreature(e->GetTypeId()) && dynamic_cast<AICreature*>(e)) {
+                ++made[e->GetTypeId()];
+            }
+        });
+        EXPECT_EQ(made, listed);
+        for (const auto& [tag, count] : made) {
+            creatures += count;
+        }
+    }
+    EXPECT_GT(creatures, 0);
 }
