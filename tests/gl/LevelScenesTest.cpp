@@ -2,6 +2,8 @@
 // with the terrain's scenery made as doodads. BRINE_SHOT_DIR, when set, keeps the pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -14,7 +16,9 @@
 #include "support/UiHarness.h"
 #include "world/EntityManager.h"
 #include "world/NavGraph.h"
+#include "world/PhysicsBody.h"
 #include "world/PhysicsWorld.h"
+#include "world/creatures/AICreature.h"
 #include "world/creatures/Creature.h"
 #include "world/level/Level.h"
 #include "world/objects/Doodad.h"
@@ -92,6 +96,17 @@ class LevelScenes : public ::testing::Test {
         return differing;
     }
 
+    std::vector<std::string> LevelNames() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(gameDir / "Levels")) {
+            if (fs::exists(entry.path() / "data.map")) {
+                names.push_back(entry.path().filename().string());
+            }
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
     UiHarness ui{UiHarness::Screen::Window};
     fs::path gameDir;
 };
@@ -99,12 +114,7 @@ class LevelScenes : public ::testing::Test {
 }  // namespace
 
 TEST_F(LevelScenes, EveryLevelDrawsAtItsStartAndHalfWayAcross) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(gameDir / "Levels")) {
-        if (fs::exists(entry.path() / "data.map")) {
-            names.push_back(entry.path().filename().string());
-        }
-    }
+    std::vector<std::string> names = LevelNames();
     ASSERT_FALSE(names.empty());
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
@@ -118,5 +128,95 @@ TEST_F(LevelScenes, EveryLevelDrawsAtItsStartAndHalfWayAcross) {
         ui.renderer->UpdateBackdrop(hero->position, 0.0f, 0.0f);
         ui.Frames(3);
         EXPECT_GT(Shot(name + "_middle"), 800 * 600 / 10);
+    }
+}
+
+namespace {
+
+struct Ball {
+    Vec3 at;
+    float radius = 0.0f;
+};
+
+Ball BallOf(const PhysicsBody* body) {
+    Ball b;
+    if (body && body->Geom()) {
+        const dReal* p = dGeomGetPosition(body->Geom());
+        b.at = Vec3(static_cast<float>(p[0]), static_cast<float>(p[1]), 0.0f);
+        b.radius = static_cast<float>(dGeomSphereGetRadius(body->Geom()));
+    }
+    return b;
+}
+
+}  // namespace
+
+// A few seconds of play in every level: the creatures think, chase and follow paths, nothing goes
+// bad, and none starts inside rock or leaves the level.
+TEST_F(LevelScenes, EveryLevelPlaysAFewSecondsWithItsCreatures) {
+    for (const std::string& name : LevelNames()) {
+        SCOPED_TRACE(name);
+        // Each level's scenery as one seed makes it, whatever the levels before it drew.
+        Random::SeedWith(20261219);
+        ASSERT_TRUE(ui.objects.level.LoadOrSave("Levels\\" + name, false, 0, nullptr));
+        ASSERT_NE(ui.objects.level.hero, nullptr);
+        std::vector<Ball> rocks;
+        std::vector<AICreature*> creatures;
+        ui.objects.entities.ForEach([&](Entity* e) {
+            if (auto* d = dynamic_cast<Doodad*>(e); d && d->solid) {
+                rocks.push_back(BallOf(d->Physics()));
+            } else if (auto* c = dynamic_cast<AICreature*>(e)) {
+                creatures.push_back(c);
+            }
+        });
+        for (AICreature* c : creatures) {
+            Ball body = BallOf(c->Physics());
+            for (const Ball& rock : rocks) {
+                float dx = body.at.x - rock.at.x, dy = body.at.y - rock.at.y;
+                EXPECT_GT(std::sqrt(dx * dx + dy * dy), rock.radius)
+                    << c->name << " at " << body.at.x << "," << body.at.y << " starts inside rock at "
+                    << rock.at.x << "," << rock.at.y;
+            }
+        }
+        const int ids = static_cast<int>(creatures.size());
+        // A look at the level's first hostile creature, as the player meets it.
+        Creature* hero = ui.objects.level.hero;
+        const Vec3 start = hero->position;
+        for (AICreature* c : creatures) {
+            if (c->GetCategory() == kCategoryHostile) {
+                hero->SetPositionKeepHome(Vec3(c->position.x - 200.0f, c->position.y, 0.0f));
+                ui.renderer->UpdateBackdrop(hero->position, 0.0f, 0.0f);
+                ui.app.Pause();
+                ui.Frames(2);
+                EXPECT_GT(Shot(name + "_creature"), 800 * 600 / 10);
+                ui.app.Unpause();
+                hero->SetPositionKeepHome(start);
+                break;
+            }
+        }
+        // Four seconds of fixed steps, the hero swimming a slow circle round the start so the
+        // creatures near it engage; a drawn frame each second.
+        for (int step = 1; step <= 240; ++step) {
+            float t = static_cast<float>(step) / 60.0f;
+            hero->SetPositionKeepHome(
+                Vec3(start.x + 300.0f * std::sin(t), start.y + 300.0f * (1.0f - std::cos(t)), 0.0f));
+            ui.player.HeroPosition = hero->position;
+            ui.app.RunFixedSteps(1.0f / 60.0f + 1e-4f);
+            ui.player.Update(1.0f / 60.0f);
+            ui.objects.navGraph.TickPathService();
+            if (step % 60 == 0) {
+                ui.Frame();
+            }
+        }
+        int alive = 0;
+        ui.objects.entities.ForEach([&](Entity* e) {
+            Vec3* p = e->GetPosition();
+            ASSERT_TRUE(p && std::isfinite(p->x) && std::isfinite(p->y) && std::isfinite(p->z))
+                << SaveTypeName(e->GetTypeId()) << " " << e->id;
+            if (auto* c = dynamic_cast<AICreature*>(e)) {
+                EXPECT_TRUE(std::isfinite(c->health) && std::isfinite(c->maxHealth)) << c->name;
+                alive += c->IsDead() ? 0 : 1;
+            }
+        });
+        EXPECT_EQ(alive, ids) << "no creature left the level";
     }
 }
