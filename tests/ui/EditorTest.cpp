@@ -18,9 +18,12 @@
 #include "ui/editor/EditorWindows.h"
 #include "world/Entity.h"
 #include "world/EntityManager.h"
+#include "world/PhysicsBody.h"
 #include "world/PhysicsWorld.h"
 #include "world/WorldMouse.h"
 #include "world/creatures/Creature.h"
+#include "world/creatures/Kinds.h"
+#include "world/level/DataMap.h"
 #include "world/objects/Crystal.h"
 #include "world/objects/Doodad.h"
 #include "world/objects/TriggerZone.h"
@@ -229,19 +232,19 @@ TEST_F(Editor, OnlyClicksThatNoButtonTookPlace) {
 TEST_F(Editor, EveryTypePlacesWhatItShould) {
     Random::SeedWith(1234);
     const Vec3 at(640.0f, 480.0f, 0.0f);
-    enum Where { kAtPoint, kNoPosition, kNothing, kNotYet };
+    enum Where { kAtPoint, kNoPosition, kNothing };
     struct Case {
         int type;
         Where where;
         int typeId;  // what the level writer files it under
     };
     const Case cases[] = {
-        {1, kAtPoint, 1},   {2, kAtPoint, 2},   {3, kAtPoint, 3},    {4, kAtPoint, 4},    {5, kNotYet, 0},
-        {6, kNotYet, 0},    {7, kAtPoint, 7},   {8, kNoPosition, 8}, {9, kNoPosition, 9}, {10, kNothing, 0},
+        {1, kAtPoint, 1},   {2, kAtPoint, 2},   {3, kAtPoint, 3},    {4, kAtPoint, 4},    {5, kAtPoint, 5},
+        {6, kAtPoint, 6},   {7, kAtPoint, 7},   {8, kNoPosition, 8}, {9, kNoPosition, 9}, {10, kNothing, 0},
         {11, kAtPoint, 11}, {12, kAtPoint, 12}, {13, kNothing, 0},   {14, kNothing, 0},   {15, kAtPoint, 15},
-        {16, kAtPoint, 16}, {17, kNotYet, 0},   {18, kAtPoint, 18},  {19, kNotYet, 0},    {20, kNotYet, 0},
-        {21, kNotYet, 0},   {22, kNotYet, 0},   {23, kAtPoint, 15},  {24, kAtPoint, 15},  {25, kAtPoint, 15},
-        {26, kAtPoint, 15}, {27, kAtPoint, 15}, {28, kAtPoint, 15},  {29, kNotYet, 0},    {30, kNotYet, 0},
+        {16, kAtPoint, 16}, {17, kAtPoint, 17}, {18, kAtPoint, 18},  {19, kAtPoint, 19},  {20, kAtPoint, 20},
+        {21, kAtPoint, 21}, {22, kAtPoint, 22}, {23, kAtPoint, 15},  {24, kAtPoint, 15},  {25, kAtPoint, 15},
+        {26, kAtPoint, 15}, {27, kAtPoint, 15}, {28, kAtPoint, 15},  {29, kAtPoint, 29},  {30, kAtPoint, 30},
         {31, kAtPoint, 31}, {32, kAtPoint, 15}, {33, kAtPoint, 15},  {34, kAtPoint, 15},  {35, kAtPoint, 15},
     };
     for (const Case& c : cases) {
@@ -249,7 +252,7 @@ TEST_F(Editor, EveryTypePlacesWhatItShould) {
         const size_t before = ui.objects.entities.Count();
         Entity* made = PlaceEntity(c.type, at);
         EXPECT_EQ(LastPlacedType, c.type);
-        if (c.where == kNothing || c.where == kNotYet) {
+        if (c.where == kNothing) {
             EXPECT_EQ(made, nullptr);
             EXPECT_EQ(ui.objects.entities.Count(), before);
             continue;
@@ -267,6 +270,84 @@ TEST_F(Editor, EveryTypePlacesWhatItShould) {
             EXPECT_EQ(p.y, 0.0f);
         }
     }
+
+    // Saved and read back, every placed object comes back under its id, the creatures at home.
+    auto ids = [this] {
+        std::vector<int> out;
+        for (const Entity* e : Entities()) {
+            out.push_back(const_cast<Entity*>(e)->GetTypeId());
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const std::vector<int> placed = ids();
+    const std::string bytes = EncodeDataMap("", ui.objects.conversations, ui.objects.entities);
+    ui.objects.entities.DeleteAll();
+    RecordSheets sheets = FetchRecordSheets();
+    ReadTargets targets;
+    targets.sheets = &sheets;
+    EXPECT_FALSE(ReadObjectList(bytes, ReadOptions{}, targets).cut);
+    EXPECT_EQ(ids(), placed);
+    for (const Entity* e : Entities()) {
+        if (auto* c = dynamic_cast<const AICreature*>(e)) {
+            SCOPED_TRACE(c->name);
+            EXPECT_EQ(c->position.x, at.x);
+            EXPECT_EQ(c->position.y, at.y);
+        }
+    }
+}
+
+// The creature kinds come with the placer's range and scale, on their own sheets, and no more:
+// no frame runs, level or elite roll until the level is saved and read back.
+TEST_F(Editor, CreaturesGetTheirDefaults) {
+    Random::SeedWith(1234);
+    struct Creatures {
+        int type;
+        const char* sheet;
+        int range;
+        float lowScale, highScale;
+    };
+    const Creatures cases[] = {
+        {SAVE_PENGUIN1, "Textures/creatures/penguin.tga", 500, 0.7f, 0.7f},
+        {SAVE_FISHFOOD1, "Textures/creatures/fishcomposite.tga", 250, 0.0f, 0.0f},
+        {SAVE_AITOWER, "Textures/creatures/spore.png", 900, 0.0f, 0.0f},
+        {SAVE_DTURTLE, "Textures/creatures/turtlesprite.png", 500, 0.8f, 1.2f},
+        {SAVE_MANTA, "Textures/creatures/manta.tga", 500, 0.8f, 1.0f},
+        {SAVE_FRIEND_PENGUIN, "Textures/creatures/penguin.tga", 500, 0.8f, 0.8f},
+        {SAVE_LOBSTER, "Textures/creatures/lobster.tga", 500, 0.4f, 0.6f},
+        {SAVE_BEAR, "Textures/creatures/polarbear.tga", 400, 0.9f, 0.9f},
+        {SAVE_JELLY, "Textures/creatures/jellyfish.tga", 400, 0.9f, 0.9f},
+    };
+    for (const Creatures& c : cases) {
+        SCOPED_TRACE("SaveType " + std::to_string(c.type));
+        auto* made = dynamic_cast<AICreature*>(PlaceEntity(c.type, Vec3(640, 480, 0)));
+        ASSERT_NE(made, nullptr);
+        ASSERT_NE(made->GetSprite(), nullptr);
+        EXPECT_EQ(made->GetSprite()->sheet, GetSheet(c.sheet, 1, 1, false));
+        const float maxHealth = made->maxHealth;
+        if (auto* kind = dynamic_cast<CreatureKind*>(made)) {
+            EXPECT_EQ(kind->range, c.range);
+            EXPECT_EQ(kind->home.x, 640.0f);
+        } else {
+            auto* fish = static_cast<FoodFish*>(made);
+            EXPECT_EQ(fish->range, c.range);
+            EXPECT_EQ(fish->respawnTime, 30.0f);
+            EXPECT_EQ(fish->home.x, 640.0f);
+        }
+        if (c.highScale > 0.0f) {
+            const float scale = made->GetSprite()->scale[0] / 0.75f;
+            EXPECT_GE(scale, c.lowScale - 1e-5f);
+            EXPECT_LE(scale, c.highScale + 1e-5f);
+        }
+        EXPECT_EQ(made->level, 0);
+        EXPECT_FALSE(made->elite);
+        EXPECT_EQ(made->idleCount, 0);
+        EXPECT_EQ(made->maxHealth, maxHealth);
+    }
+    auto* anemone = dynamic_cast<AngryAnenome*>(PlaceEntity(SAVE_AITOWER, Vec3(0, 0, 0)));
+    ASSERT_NE(anemone, nullptr);
+    EXPECT_EQ(anemone->fireInterval, 1.7f);
+    EXPECT_TRUE(anemone->Physics()->IsParked());
 }
 
 TEST_F(Editor, CrystalsAndZonesGetTheirDefaults) {

@@ -7,6 +7,7 @@
 #include "ui/editor/EditorWindows.h"
 #include "world/Entity.h"
 #include "world/EntityManager.h"
+#include "world/creatures/Kinds.h"
 #include "world/objects/Crystal.h"
 #include "world/objects/Doodad.h"
 #include "world/objects/Gateway.h"
@@ -133,11 +134,28 @@ Entity* Zone(int type, const Vec3& at) {
     return z;
 }
 
-Entity* NotYet(int type) {
-    DebugPrint(
-        (std::string("Entity Placer: ") + SaveTypeName(type) + " is not in the game yet; nothing placed")
-            .c_str());
-    return nullptr;
+// A creature with its home at the point; a scale of 0 leaves its sprite's own. Placed creatures
+// get no frame runs, level or elite roll until the level is saved and read back.
+Entity* Creature_(int type, float range, AnimationSheet* sheet, float scale, const Vec3& at) {
+    EntityManager* em = Manager();
+    if (!em) {
+        return nullptr;
+    }
+    CreatureKind* c =
+        type == SAVE_PENGUIN1 ? em->SpawnFrozenPenguin(22.0f, range) : NewCreatureKind(type, 22.0f, range);
+    if (!c) {
+        return nullptr;
+    }
+    c->SetTexture(sheet);
+    c->SetHome(at);
+    if (scale > 0.0f) {
+        c->SetScale(scale);
+    }
+    return type == SAVE_PENGUIN1 ? c : em->Add(c);
+}
+
+float Tenths(int low, int high) {
+    return static_cast<float>(Random::Range(low, high)) * 0.1f;
 }
 
 }  // namespace
@@ -247,16 +265,39 @@ Entity* PlaceEntity(int type, const Vec3& at) {
             return em->Add(t);
         }
         case SAVE_PENGUIN1:
-        case SAVE_FISHFOOD1:
-        case SAVE_AITOWER:
+            return Creature_(type, 500.0f, sh.penguin, 0.7f, at);
+        case SAVE_FISHFOOD1: {
+            EntityManager* em = Manager();
+            if (!em) {
+                return nullptr;
+            }
+            FoodFish* f = em->SpawnFoodFish(22.0f, 250.0f, 30);
+            f->SetHome(at);
+            f->SetTexture(sh.fish);
+            return f;
+        }
+        case SAVE_AITOWER: {
+            EntityManager* em = Manager();
+            if (!em) {
+                return nullptr;
+            }
+            auto* a = new AngryAnenome(22.0f, 900.0f, 1.7f);
+            a->SetTexture(sh.spore);
+            a->SetHome(at);
+            return em->Add(a);
+        }
         case SAVE_DTURTLE:
+            return Creature_(type, 500.0f, sh.turtle, Tenths(8, 12), at);
         case SAVE_MANTA:
+            return Creature_(type, 500.0f, sh.manta, Tenths(8, 10), at);
         case SAVE_FRIEND_PENGUIN:
+            return Creature_(type, 500.0f, sh.penguin, 0.8f, at);
         case SAVE_LOBSTER:
+            return Creature_(type, 500.0f, sh.lobster, static_cast<float>(Random::Range(40, 60)) * 0.01f, at);
         case SAVE_BEAR:
+            return Creature_(type, 400.0f, sh.polarBear, 0.9f, at);
         case SAVE_JELLY:
-            // The creature kinds are placed once their classes are in the game.
-            return NotYet(type);
+            return Creature_(type, 400.0f, sh.jellyfish, 0.9f, at);
         default:
             // 10, 13 and 14 name kinds that have no object of their own.
             return nullptr;

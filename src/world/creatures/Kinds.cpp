@@ -1058,6 +1058,29 @@ void FoodFish::Think(float dt) {
     }
 }
 
+// --- making ---
+
+CreatureKind* NewCreatureKind(int typeId, float depth, float range) {
+    switch (typeId) {
+        case SAVE_PENGUIN1:
+            return new FrozenPenguin(depth, range);
+        case SAVE_DTURTLE:
+            return new DragonTurtle(depth, range);
+        case SAVE_MANTA:
+            return new FrozenManta(depth, range);
+        case SAVE_FRIEND_PENGUIN:
+            return new FriendPenguin(depth, range);
+        case SAVE_LOBSTER:
+            return new LavaLobster(depth, range);
+        case SAVE_BEAR:
+            return new PolarBear(depth, range);
+        case SAVE_JELLY:
+            return new ElectricJellyfish(depth, range);
+        default:
+            return nullptr;
+    }
+}
+
 // --- appearance ---
 
 namespace {

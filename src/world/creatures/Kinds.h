@@ -226,6 +226,10 @@ class FoodFish : public AICreature {
     void FleeSearchHere();
 };
 
+// A new creature of a hostile kind but the anemone, or the friend, by its type id, not yet in
+// the manager; null for any other id.
+CreatureKind* NewCreatureKind(int typeId, float depth, float range);
+
 // The frames and frame runs a level load gives each kind on the sheet it already has; the fish
 // also gets its species. The anemone keeps its constructor's.
 void ApplyKindFrames(AICreature& creature);

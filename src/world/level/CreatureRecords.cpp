@@ -53,29 +53,13 @@ AnimationSheet* KindSheet(const RecordSheets* sheets, int tag) {
 }
 
 CreatureKind* MakeHostile(int tag, float range) {
-    CreatureKind* made = nullptr;
-    switch (tag) {
-        case SAVE_PENGUIN1:
-            return gEntityManager->SpawnFrozenPenguin(kCreatureDepth, range);
-        case SAVE_DTURTLE:
-            made = new DragonTurtle(kCreatureDepth, range);
-            break;
-        case SAVE_MANTA:
-            made = new FrozenManta(kCreatureDepth, range);
-            break;
-        case SAVE_LOBSTER:
-            made = new LavaLobster(kCreatureDepth, range);
-            break;
-        case SAVE_BEAR:
-            made = new PolarBear(kCreatureDepth, range);
-            break;
-        case SAVE_JELLY:
-            made = new ElectricJellyfish(kCreatureDepth, range);
-            break;
-        default:
-            return nullptr;
+    if (tag == SAVE_PENGUIN1) {
+        return gEntityManager->SpawnFrozenPenguin(kCreatureDepth, range);
     }
-    gEntityManager->Add(made);
+    CreatureKind* made = NewCreatureKind(tag, kCreatureDepth, range);
+    if (made) {
+        gEntityManager->Add(made);
+    }
     return made;
 }
 
