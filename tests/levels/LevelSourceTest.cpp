@@ -148,3 +148,73 @@ TEST(LevelSource, ConversationsIntroAndMapsComeOutInTheGamesForm) {
     EXPECT_EQ(level.heat[2 * 5 + 3], 200);
     EXPECT_EQ(level.heat[0], 0);
 }
+
+TEST(LevelSource, APlacedGroupTurnsAndSizesAsOne) {
+    levelgen::GroupsFile shared{"groups.txt",
+                                "# shared\n"
+                                "group pair\n"
+                                "doodad (0,0) texture=Textures/antler_coral.tga scale=0.6 angle=20 solid=no\n"
+                                "doodad (1,0) texture=Textures/temple/temple.tga frame=3\n"
+                                "end\n"};
+    struct Case {
+        const char* line;
+        const char* records;
+    };
+    // a is the cell (1, 2): its centre is (192, 320); one cell is 128 units.
+    const Case cases[] = {
+        {"place pair a",
+         "15 192 320 0.6 20 0 8 0 0 0 sTextures/antler_coral.tga\n"
+         "15 320 320 0.5 0 0 8 1 0 3 sTextures/temple/temple.tga\n"},
+        {"place pair a(1,0) turn=90",
+         "15 320 320 0.6 110 0 8 0 0 0 sTextures/antler_coral.tga\n"
+         "15 320 448 0.5 90 0 8 1 0 3 sTextures/temple/temple.tga\n"},
+        {"place pair a size=0.5 turn=350",
+         "15 192 320 0.3 10 0 8 0 0 0 sTextures/antler_coral.tga\n"
+         "15 255.028 308.887 0.25 350 0 8 1 0 3 sTextures/temple/temple.tga\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        LevelSource level;
+        SourceError error;
+        ASSERT_TRUE(ReadLevelSource("level.txt", Source(c.line), level, error, &shared)) << error.Text();
+        EXPECT_EQ(levelgen::DataMapText(level), c.records);
+    }
+}
+
+TEST(LevelSource, AGroupTypoNamesItsOwnFileAndLine) {
+    struct Case {
+        const char* what;
+        std::string groups;
+        std::string level;
+        const char* file;
+        int line;
+        const char* says;
+    };
+    const std::string piece = "doodad (0,0) texture=Textures/antler_coral.tga\n";
+    const Case cases[] = {
+        {"bad piece key", "group g\ndoodad (0,0) texture=Textures/a.tga sclae=2\nend\n", Source("vent a"),
+         "groups.txt", 2, "sclae"},
+        {"piece without offset", "group g\ndoodad texture=Textures/a.tga\nend\n", Source("vent a"),
+         "groups.txt", 2, "(dx,dy)"},
+        {"not a doodad", "group g\nfish (0,0)\nend\n", Source("vent a"), "groups.txt", 2, "(dx,dy)"},
+        {"no end", "group g\n" + piece, Source("vent a"), "groups.txt", 1, "no \"end\""},
+        {"empty group", "group g\nend\n", Source("vent a"), "groups.txt", 1, "no pieces"},
+        {"twice", "group g\n" + piece + "end\ngroup g\n" + piece + "end\n", Source("vent a"), "groups.txt", 4,
+         "twice"},
+        {"other lines", "fish a\n", Source("vent a"), "groups.txt", 1, "only groups"},
+        {"unknown group", "group g\n" + piece + "end\n", Source("place h a"), "x/level.txt", 9, "no group"},
+        {"bad turn", "group g\n" + piece + "end\n", Source("place g a turn=left"), "x/level.txt", 9, "turn="},
+        {"piece off the map", "group g\ndoodad (-9,0) texture=Textures/a.tga\nend\n", Source("place g a"),
+         "x/level.txt", 9, "off the map"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        levelgen::GroupsFile shared{"groups.txt", c.groups};
+        LevelSource level;
+        SourceError error;
+        EXPECT_FALSE(ReadLevelSource("x/level.txt", c.level, level, error, &shared));
+        EXPECT_EQ(error.file, c.file);
+        EXPECT_EQ(error.line, c.line) << error.what;
+        EXPECT_NE(error.what.find(c.says), std::string::npos) << error.what;
+    }
+}

@@ -272,15 +272,7 @@ class Parser {
     }
 
     bool Run(const std::string& text) {
-        std::vector<std::string> lines;
-        std::istringstream in(text);
-        std::string l;
-        while (std::getline(in, l)) {
-            if (!l.empty() && l.back() == '\r') {
-                l.pop_back();
-            }
-            lines.push_back(l);
-        }
+        std::vector<std::string> lines = Lines(text);
         size_t i = 0;
         while (i < lines.size()) {
             int number = static_cast<int>(i) + 1;
@@ -311,6 +303,10 @@ class Parser {
                 }
                 slot = grid;
                 if (word == "map" && !ReadMap()) {
+                    return false;
+                }
+            } else if (word == "group") {
+                if (!ReadGroup(number, rest, lines, i)) {
                     return false;
                 }
             } else if (word == "objects" || word == "conversation") {
@@ -614,6 +610,167 @@ class Parser {
         }
     }
 
+  public:
+    // The shared file of groups: only group sections and comments.
+    bool RunGroups(const std::string& file, const std::string& text) {
+        std::string levelFile = error.file;
+        error.file = file;
+        std::vector<std::string> lines = Lines(text);
+        size_t i = 0;
+        while (i < lines.size()) {
+            int number = static_cast<int>(i) + 1;
+            std::string line = Trim(lines[i]);
+            ++i;
+            if (line.empty() || line[0] == '#') {
+                continue;
+            }
+            std::string word = line.substr(0, line.find(' '));
+            if (word != "group") {
+                return Fail(number, "a groups file holds only groups, not \"" + word + "\"");
+            }
+            if (!ReadGroup(number, Trim(line.substr(word.size())), lines, i)) {
+                return false;
+            }
+        }
+        error.file = levelFile;
+        return true;
+    }
+
+  private:
+    static std::vector<std::string> Lines(const std::string& text) {
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        std::string l;
+        while (std::getline(in, l)) {
+            if (!l.empty() && l.back() == '\r') {
+                l.pop_back();
+            }
+            lines.push_back(l);
+        }
+        return lines;
+    }
+
+    // "group <name>", then doodad lines placed by "(dx,dy)" in cells from the group's centre,
+    // then "end". Each piece is checked as it is read, so a typo names the group's own line.
+    bool ReadGroup(int number, const std::string& name, const std::vector<std::string>& lines, size_t& i) {
+        if (name.empty() || name.find(' ') != std::string::npos) {
+            return Fail(number, "group reads: group <name>");
+        }
+        if (groups.count(name)) {
+            return Fail(number, "group \"" + name + "\" is given twice");
+        }
+        std::vector<GroupPiece>& pieces = groups[name];
+        while (i < lines.size() && Trim(lines[i]) != "end") {
+            int at = static_cast<int>(i) + 1;
+            std::string line = Trim(lines[i]);
+            ++i;
+            if (line.empty() || line[0] == '#') {
+                continue;
+            }
+            std::vector<std::string> words;
+            if (!SplitWords(line, words)) {
+                return Fail(at, "a quote is not closed");
+            }
+            GroupPiece piece;
+            piece.line = at;
+            const std::string& o = words.size() > 1 ? words[1] : std::string();
+            size_t comma = o.find(',');
+            if (words[0] != "doodad" || o.size() < 5 || o[0] != '(' || o.back() != ')' ||
+                comma == std::string::npos || !ParseNumber(o.substr(1, comma - 1), piece.dx) ||
+                !ParseNumber(o.substr(comma + 1, o.size() - comma - 2), piece.dy)) {
+                return Fail(at, "a group piece reads: doodad (dx,dy) key=value ...");
+            }
+            for (size_t k = 2; k < words.size(); ++k) {
+                size_t eq = words[k].find('=');
+                if (eq == std::string::npos || eq == 0) {
+                    return Fail(at, "\"" + words[k] + "\" is not key=value");
+                }
+                if (!piece.given.emplace(words[k].substr(0, eq), words[k].substr(eq + 1)).second) {
+                    return Fail(at, words[k].substr(0, eq) + " is given twice");
+                }
+            }
+            Record check;
+            if (!BuildRecord(at, DoodadKind(), piece.given, check)) {
+                return false;
+            }
+            pieces.push_back(piece);
+        }
+        if (i >= lines.size()) {
+            return Fail(number, "\"group\" has no \"end\"");
+        }
+        ++i;
+        if (pieces.empty()) {
+            return Fail(number, "group \"" + name + "\" has no pieces");
+        }
+        return true;
+    }
+
+    static const Kind& DoodadKind() {
+        for (const Kind& k : Kinds()) {
+            if (k.tag == 15) {
+                return k;
+            }
+        }
+        return Kinds().front();
+    }
+
+    // "place <group> <position> [turn=degrees] [size=factor]": the group's doodads around the
+    // position, turned and sized together.
+    bool Place(int number, const std::vector<std::string>& words) {
+        if (words.size() < 3) {
+            return Fail(number, "place reads: place <group> <position> [turn=] [size=]");
+        }
+        auto group = groups.find(words[1]);
+        if (group == groups.end()) {
+            return Fail(number, "no group \"" + words[1] + "\"");
+        }
+        float cx = 0, cy = 0;
+        if (!ReadPosition(number, words[2], cx, cy)) {
+            return false;
+        }
+        double turn = 0, size = 1;
+        for (size_t k = 3; k < words.size(); ++k) {
+            const std::string& w = words[k];
+            bool ok = w.rfind("turn=", 0) == 0   ? ParseNumber(w.substr(5), turn)
+                      : w.rfind("size=", 0) == 0 ? ParseNumber(w.substr(5), size) && size > 0
+                                                 : false;
+            if (!ok) {
+                return Fail(number,
+                            "place takes turn=<degrees> and size=<factor above 0>, not \"" + w + "\"");
+            }
+        }
+        const double a = turn * 3.14159265358979323846 / 180.0;
+        const double c = std::cos(a), s = std::sin(a);
+        for (const GroupPiece& piece : group->second) {
+            std::map<std::string, std::string> given = piece.given;
+            double angle = 0, scale = 0.5;
+            if (given.count("angle")) {
+                ParseNumber(given["angle"], angle);
+            }
+            if (given.count("scale")) {
+                ParseNumber(given["scale"], scale);
+            }
+            given["angle"] = Number(std::fmod(angle + turn + 360.0, 360.0));
+            given["scale"] = Number(scale * size);
+            Record record;
+            record.tag = 15;
+            record.line = number;
+            record.placed = true;
+            record.x = static_cast<float>(cx + (piece.dx * c - piece.dy * s) * size * kCell);
+            record.y = static_cast<float>(cy + (piece.dx * s + piece.dy * c) * size * kCell);
+            if (record.x < 0 || record.y < 0 || record.x >= out.width * kCell ||
+                record.y >= out.height * kCell) {
+                return Fail(number, "a piece of group \"" + words[1] + "\" (line " +
+                                        std::to_string(piece.line) + ") falls off the map");
+            }
+            if (!BuildRecord(number, DoodadKind(), given, record)) {
+                return false;
+            }
+            out.records.push_back(record);
+        }
+        return true;
+    }
+
     bool ReadObjects(const std::vector<std::pair<int, std::string>>& body) {
         for (const auto& [number, line] : body) {
             if (line.empty() || line[0] == '#') {
@@ -622,6 +779,12 @@ class Parser {
             std::vector<std::string> words;
             if (!SplitWords(line, words)) {
                 return Fail(number, "a quote is not closed");
+            }
+            if (words[0] == "place") {
+                if (!Place(number, words)) {
+                    return false;
+                }
+                continue;
             }
             const Kind* kind = nullptr;
             for (const Kind& k : Kinds()) {
@@ -990,13 +1153,23 @@ class Parser {
     std::vector<std::pair<int32_t, int>> talkUses;
     std::set<int> questsCompleted;
     std::vector<std::pair<int, int>> questLines;
+    struct GroupPiece {
+        int line = 0;
+        double dx = 0, dy = 0;
+        std::map<std::string, std::string> given;
+    };
+    std::map<std::string, std::vector<GroupPiece>> groups;
 };
 
 }  // namespace
 
-bool ReadLevelSource(const std::string& file, const std::string& text, LevelSource& out, SourceError& error) {
+bool ReadLevelSource(const std::string& file, const std::string& text, LevelSource& out, SourceError& error,
+                     const GroupsFile* shared) {
     out = LevelSource{};
     Parser parser(file, out, error);
+    if (shared && !parser.RunGroups(shared->file, shared->text)) {
+        return false;
+    }
     return parser.Run(text) && parser.CheckQuests();
 }
 

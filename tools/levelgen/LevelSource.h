@@ -35,8 +35,15 @@ struct LevelSource {
     std::map<int, std::vector<int>> questsOffered;  // conversation id -> quest numbers
 };
 
+// Groups of doodads every level may place, read before the level's own source.
+struct GroupsFile {
+    std::string file;
+    std::string text;
+};
+
 // Reads a level source. False with error set on the first problem.
-bool ReadLevelSource(const std::string& file, const std::string& text, LevelSource& out, SourceError& error);
+bool ReadLevelSource(const std::string& file, const std::string& text, LevelSource& out, SourceError& error,
+                     const GroupsFile* shared = nullptr);
 
 // The data file's text (LF line ends; the caller makes them CR LF).
 std::string DataMapText(const LevelSource& level);

@@ -1,5 +1,6 @@
-// Level builder: turns each readable level source under the sources folder into its folder of
-// the game's Levels/ (data.map and the three bitmaps), then reads each file back with the
+// Level builder: turns each readable level source under the sources folder, with the groups of
+// scenery in its groups.txt, into its folder of the game's Levels/ (data.map and the three
+// bitmaps), then reads each file back with the
 // game's own readers. Any problem stops the build with the source file and line.
 #include <algorithm>
 #include <cstdio>
@@ -23,13 +24,13 @@ bool WriteFile(const fs::path& path, const std::string& bytes) {
     return static_cast<bool>(out);
 }
 
-int Build(const fs::path& source, const fs::path& gameDir) {
+int Build(const fs::path& source, const fs::path& gameDir, const levelgen::GroupsFile& groups) {
     std::ifstream in(source, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     levelgen::LevelSource level;
     levelgen::SourceError error;
-    if (!in || !levelgen::ReadLevelSource(source.string(), text.str(), level, error)) {
+    if (!in || !levelgen::ReadLevelSource(source.string(), text.str(), level, error, &groups)) {
         std::fprintf(stderr, "%s\n",
                      in ? error.Text().c_str() : (source.string() + ": cannot be read").c_str());
         return 1;
@@ -82,9 +83,20 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::sort(sources.begin(), sources.end());
+    // The groups of scenery every level may place.
+    levelgen::GroupsFile groups;
+    groups.file = (fs::path(argv[1]) / "groups.txt").string();
+    std::ifstream in(groups.file, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "%s: cannot be read\n", groups.file.c_str());
+        return 1;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    groups.text = text.str();
     int failed = 0;
     for (const fs::path& source : sources) {
-        failed += Build(source, argv[2]);
+        failed += Build(source, argv[2], groups);
     }
     return failed ? 1 : 0;
 }
