@@ -274,13 +274,9 @@ class Parser {
     bool Run(const std::string& text) {
         std::vector<std::string> lines = Lines(text);
         size_t i = 0;
-        while (i < lines.size()) {
-            int number = static_cast<int>(i) + 1;
-            std::string line = Trim(lines[i]);
-            ++i;
-            if (line.empty() || line[0] == '#') {
-                continue;
-            }
+        int number = 0;
+        std::string line;
+        while (NextLine(lines, i, number, line)) {
             std::string word = line.substr(0, line.find(' '));
             std::string rest = line.size() > word.size() ? Trim(line.substr(word.size())) : "";
             if (word == "map" || word == "colours" || word == "heatmap") {
@@ -617,13 +613,9 @@ class Parser {
         error.file = file;
         std::vector<std::string> lines = Lines(text);
         size_t i = 0;
-        while (i < lines.size()) {
-            int number = static_cast<int>(i) + 1;
-            std::string line = Trim(lines[i]);
-            ++i;
-            if (line.empty() || line[0] == '#') {
-                continue;
-            }
+        int number = 0;
+        std::string line;
+        while (NextLine(lines, i, number, line)) {
             std::string word = line.substr(0, line.find(' '));
             if (word != "group") {
                 return Fail(number, "a groups file holds only groups, not \"" + word + "\"");
@@ -637,6 +629,19 @@ class Parser {
     }
 
   private:
+    // The next line that is neither blank nor a comment, trimmed, with its number; false at the end.
+    static bool NextLine(const std::vector<std::string>& lines, size_t& i, int& number, std::string& line) {
+        while (i < lines.size()) {
+            number = static_cast<int>(i) + 1;
+            line = Trim(lines[i]);
+            ++i;
+            if (!line.empty() && line[0] != '#') {
+                return true;
+            }
+        }
+        return false;
+    }
+
     static std::vector<std::string> Lines(const std::string& text) {
         std::vector<std::string> lines;
         std::istringstream in(text);
