@@ -335,6 +335,13 @@ TEST_F(ShippedLevels, TheGameReadsEveryRecordOfEveryLevel) {
 // Every creature a level's source lists is made by the game's loader, of its kind.
 TEST_F(ShippedLevels, EveryCreatureTheSourceListsIsMadeByTheLoad) {
     UseGameReaders();
+    levelgen::GroupsFile groups;
+    groups.file = (fs::path(BRINE_LEVEL_SOURCES) / "groups.txt").string();
+    std::ifstream groupsIn(groups.file, std::ios::binary);
+    ASSERT_TRUE(groupsIn) << groups.file;
+    std::ostringstream groupsText;
+    groupsText << groupsIn.rdbuf();
+    groups.text = groupsText.str();
     int creatures = 0;
     for (const std::string& name : ShippedLevelNames()) {
         SCOPED_TRACE(name);
@@ -345,7 +352,8 @@ TEST_F(ShippedLevels, EveryCreatureTheSourceListsIsMadeByTheLoad) {
         text << in.rdbuf();
         levelgen::LevelSource source;
         levelgen::SourceError error;
-        ASSERT_TRUE(levelgen::ReadLevelSource(file.string(), text.str(), source, error)) << error.Text();
+        ASSERT_TRUE(levelgen::ReadLevelSource(file.string(), text.str(), source, error, &groups))
+            << error.Text();
         std::map<int, int> listed;
         for (const levelgen::Record& record : source.records) {
             if (IsCreature(record.tag)) {
