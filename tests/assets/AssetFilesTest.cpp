@@ -228,7 +228,10 @@ TEST_F(InGameFolder, SheetCellsAreFilledAndKeepAMargin) {
         // Every world sheet of more than one frame; interface atlases and bars fill their cells.
         bool sheet = t.cols * t.rows > 1 && p.find("GUI") == std::string::npos &&
                      p.find("gui") == std::string::npos && p.find("Life") == std::string::npos;
-        if (!sheet)
+        // Single pictures of scenery drawn whole in the sea: cut at the edge they show it.
+        bool scenery = p == "Textures/antler_coral.tga" || p == "Textures/elkhorn_coral.tga" ||
+                       p == "Textures/undersea_boulder_1.tga" || p == "Textures/undersea_ice.tga";
+        if (!sheet && !scenery)
             continue;
         SCOPED_TRACE(p);
         Decoded img;

@@ -135,8 +135,36 @@ void MakeBackscreen(Output& out) {
 }
 
 // ---- corals ---------------------------------------------------------------------------------
+// A circle the branches stay inside, tips and all; a radius of 0 leaves them free.
+struct Reach {
+    double cx = 0, cy = 0, r = 0;
+};
+
+// How far along the direction (dx, dy) from (x, y) the point stays inside the reach.
+double LengthInside(const Reach& reach, double x, double y, double dx, double dy, double len) {
+    if (reach.r <= 0) {
+        return len;
+    }
+    double ox = x - reach.cx, oy = y - reach.cy;
+    double b = ox * dx + oy * dy, c = ox * ox + oy * oy - reach.r * reach.r;
+    double disc = b * b - c;
+    if (disc <= 0) {
+        return 0;
+    }
+    return std::clamp(-b + std::sqrt(disc), 0.0, len);
+}
+
 void Branch(cairo_t* cr, Rng& rng, double x, double y, double ang, double len, double wid, int depth, Color c,
-            bool tips) {
+            bool tips, const Reach& reach = {}) {
+    // A branch held in at the edge ends there with its tip; one left too short to show is dropped.
+    // The end keeps its own width from the edge: the tip is drawn around it.
+    Reach end{reach.cx, reach.cy, reach.r > 0 ? std::max(reach.r - wid, 1.0) : 0.0};
+    double inside = LengthInside(end, x, y, std::cos(ang), std::sin(ang), len);
+    bool held = inside < len;
+    len = inside;
+    if (len < wid) {
+        return;
+    }
     double x2 = x + std::cos(ang) * len, y2 = y + std::sin(ang) * len;
     double bend = rng.Range(-0.3, 0.3);
     double mx = (x + x2) / 2 + std::cos(ang + kPi / 2) * len * bend * 0.3;
@@ -150,11 +178,11 @@ void Branch(cairo_t* cr, Rng& rng, double x, double y, double ang, double len, d
     cairo_move_to(cr, x - 0.25 * wid, y - 0.25 * wid);
     cairo_curve_to(cr, mx - 0.25 * wid, my - 0.25 * wid, mx, my, x2, y2);
     Outline(cr, Shade(c, 0.35), wid * 0.3);
-    if (depth > 0) {
+    if (depth > 0 && !held) {
         int n = rng.Int(2, 3);
         for (int i = 0; i < n; ++i)
             Branch(cr, rng, x2, y2, ang + rng.Range(-0.7, 0.7), len * rng.Range(0.55, 0.8), wid * 0.72,
-                   depth - 1, Shade(c, 0.06), tips);
+                   depth - 1, Shade(c, 0.06), tips, reach);
     } else if (tips) {
         Ellipse(cr, x2, y2, wid * 0.75, wid * 0.75);
         Flat(cr, Shade(c, 0.45));
@@ -163,10 +191,13 @@ void Branch(cairo_t* cr, Rng& rng, double x, double y, double ang, double len, d
 
 void Coral(cairo_t* cr, Rng& rng, double cx, double cy, double size, Color c, int style) {
     if (style == 0) {  // antler: thick forks from the centre
+        // Arms short enough for the forks to fit the cell; the few that would still reach past
+        // it are held in, their tips and outlines leaving a margin, so none looks cut off.
+        Reach reach{cx, cy, size * 0.53};
         int arms = rng.Int(5, 7);
         for (int i = 0; i < arms; ++i)
-            Branch(cr, rng, cx, cy, i * 2 * kPi / arms + rng.Range(-0.3, 0.3), size * 0.32, size * 0.09, 2, c,
-                   true);
+            Branch(cr, rng, cx, cy, i * 2 * kPi / arms + rng.Range(-0.3, 0.3), size * 0.25, size * 0.08, 2, c,
+                   true, reach);
         Ellipse(cr, cx, cy, size * 0.1, size * 0.1);
         Shaded(cr, c, 2);
     } else if (style == 1) {  // elkhorn: broad flattened lobes
