@@ -10,10 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Program.h"
-#include "platform/Drivers.h"
-#include "world/PhysicsWorld.h"
-#include "world/level/Level.h"
+#include "BenchFixtures.h"
 
 namespace {
 
@@ -122,20 +119,7 @@ void BM_LoadLevel(benchmark::State& state) {
     Write("Levels/Big/heatmap.bmp",
           Bmp([](int c, int r) { return (c + r) % 7 == 0 ? 0xFF0000FFu : 0xFF000000u; }));
     Write("Levels/Big/data.map", DataMap());
-    {
-        plat::Drivers drivers("null");
-        ProgramObjects objects(drivers);
-        StartPhysicsEngine();
-        for (auto _ : state) {
-            bool loaded = objects.level.LoadOrSave("Levels\\Big", false, 3, nullptr);
-            benchmark::DoNotOptimize(loaded);
-        }
-        state.counters["entities"] = static_cast<double>(objects.entities.Count());
-        state.counters["cells"] = static_cast<double>(objects.navGraph.CellCount());
-        objects.entities.DeleteAll();
-        objects.physics.Destroy();
-        StopPhysicsEngine();
-    }
+    bench::TimeLevelLoads(state, "Levels\\Big", 3);
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(folder);
 }

@@ -7,30 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "app/Program.h"
-#include "platform/Drivers.h"
-#include "world/PhysicsWorld.h"
-#include "world/level/Level.h"
+#include "BenchFixtures.h"
 
 namespace {
 
 void LoadShippedLevel(benchmark::State& state, const std::string& name) {
     std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(BRINE_BENCH_GAME_DIR);
-    {
-        plat::Drivers drivers("null");
-        ProgramObjects objects(drivers);
-        StartPhysicsEngine();
-        for (auto _ : state) {
-            bool loaded = objects.level.LoadOrSave("Levels\\" + name, false, 0, nullptr);
-            benchmark::DoNotOptimize(loaded);
-        }
-        state.counters["entities"] = static_cast<double>(objects.entities.Count());
-        state.counters["cells"] = static_cast<double>(objects.navGraph.CellCount());
-        objects.entities.DeleteAll();
-        objects.physics.Destroy();
-        StopPhysicsEngine();
-    }
+    bench::TimeLevelLoads(state, "Levels\\" + name, 0);
     std::filesystem::current_path(previous);
 }
 
