@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "base/Debug.h"
 #include "render/AnimationSheet.h"
 #include "render/Sprite.h"
 #include "world/PhysicsBody.h"
@@ -11,10 +10,7 @@
 
 Crystal::Crystal(float d) {
     depth = d;
-    physics = std::make_unique<PhysicsBody>();
-    physics->Create(0, false);
-    physics->SetUserData(this);
-    physics->SetParked(true);
+    physics = objects::MakeParkedBody(this, 0, false);
 }
 
 Crystal::~Crystal() {
@@ -36,21 +32,11 @@ int Crystal::GetTypeId() {
 }
 
 void Crystal::SetTexture(AnimationSheet* sheet) {
-    if (!sheet) {
-        DebugPrint("Crystal: its texture did not load; it stays unseen");
-        return;
-    }
-    sprite = objects::MakeSprite(sheet, 0);
-    physics->SetRadius(objects::HalfDiagonal(*sheet));
-    objects::PlaceAtDepth(*sprite, depth);
+    objects::TakePicture("Crystal", sheet, 0, depth, physics.get(), sprite);
 }
 
 void Crystal::SetPosition(const Vec3& p) {
-    position = p;
-    physics->MoveParked(p);
-    if (sprite) {
-        sprite->SetPosition(p);
-    }
+    objects::MoveParked(p, position, *physics, sprite.get());
 }
 
 void Crystal::Spin(float dt) {

@@ -40,10 +40,7 @@ int RandomFrame(const AnimationSheet& sheet) {
 
 Doodad::Doodad(float d, bool isSolid) : solid(isSolid) {
     SetDepth(d);
-    physics = std::make_unique<PhysicsBody>();
-    physics->Create(kPhysicsKindScenery, !solid);
-    physics->SetUserData(this);
-    physics->SetParked(true);
+    physics = objects::MakeParkedBody(this, kPhysicsKindScenery, !solid);
 }
 
 Doodad::~Doodad() {
@@ -104,11 +101,7 @@ void Doodad::SetFrame(int frame) {
 }
 
 void Doodad::SetPosition(const Vec3& p) {
-    position = p;
-    physics->MoveParked(p);
-    if (sprite) {
-        sprite->SetPosition(p);
-    }
+    objects::MoveParked(p, position, *physics, sprite.get());
 }
 
 bool Doodad::Render() {

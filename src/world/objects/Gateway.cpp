@@ -1,6 +1,5 @@
 #include "world/objects/Gateway.h"
 
-#include "base/Debug.h"
 #include "render/AnimationSheet.h"
 #include "render/Sprite.h"
 #include "world/PhysicsBody.h"
@@ -11,10 +10,7 @@
 
 Gateway::Gateway(float d) {
     depth = d;
-    physics = std::make_unique<PhysicsBody>();
-    physics->Create(kPhysicsKindScenery, false);
-    physics->SetUserData(this);
-    physics->SetParked(true);
+    physics = objects::MakeParkedBody(this, kPhysicsKindScenery, false);
 }
 
 Gateway::~Gateway() {
@@ -23,14 +19,9 @@ Gateway::~Gateway() {
 }
 
 void Gateway::SetTexture(AnimationSheet* sheet) {
-    if (!sheet) {
-        DebugPrint("Gateway: its texture did not load; it stays unseen");
-        return;
+    if (objects::TakePicture("Gateway", sheet, 1, depth, physics.get(), sprite)) {
+        ShowFrame();
     }
-    sprite = objects::MakeSprite(sheet, 1);
-    physics->SetRadius(objects::HalfDiagonal(*sheet));
-    objects::PlaceAtDepth(*sprite, depth);
-    ShowFrame();
 }
 
 void Gateway::ShowFrame() {
@@ -55,11 +46,7 @@ void Gateway::SetKeysFromRecord(uint32_t openKeyWord, uint32_t closeKeyWord) {
 }
 
 void Gateway::SetPosition(const Vec3& p) {
-    position = p;
-    physics->MoveParked(p);
-    if (sprite) {
-        sprite->SetPosition(p);
-    }
+    objects::MoveParked(p, position, *physics, sprite.get());
 }
 
 bool Gateway::OnCollide(Entity* other) {

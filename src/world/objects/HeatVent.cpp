@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "base/Debug.h"
 #include "base/Random.h"
 #include "render/AnimationSheet.h"
 #include "render/Sprite.h"
@@ -23,10 +22,7 @@ Vec3 BubbleVelocity(int first, int second, float speed) {
 
 HeatVent::HeatVent(float d) {
     depth = d;
-    physics = std::make_unique<PhysicsBody>();
-    physics->Create(kPhysicsKindScenery, false);
-    physics->SetUserData(this);
-    physics->SetParked(true);
+    physics = objects::MakeParkedBody(this, kPhysicsKindScenery, false);
 }
 
 HeatVent::~HeatVent() {
@@ -35,21 +31,11 @@ HeatVent::~HeatVent() {
 }
 
 void HeatVent::SetTexture(AnimationSheet* sheet) {
-    if (!sheet) {
-        DebugPrint("HeatVent: its texture did not load; it stays unseen");
-        return;
-    }
-    sprite = objects::MakeSprite(sheet, 1);
-    physics->SetRadius(objects::HalfDiagonal(*sheet));
-    objects::PlaceAtDepth(*sprite, depth);
+    objects::TakePicture("HeatVent", sheet, 1, depth, physics.get(), sprite);
 }
 
 void HeatVent::SetPosition(const Vec3& p) {
-    position = p;
-    physics->MoveParked(p);
-    if (sprite) {
-        sprite->SetPosition(p);
-    }
+    objects::MoveParked(p, position, *physics, sprite.get());
 }
 
 void HeatVent::Emit() {

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "base/Debug.h"
 #include "render/AnimationSheet.h"
 #include "render/Sprite.h"
 #include "world/PhysicsBody.h"
@@ -30,15 +29,7 @@ Movable::~Movable() {
 }
 
 void Movable::SetTexture(AnimationSheet* sheet) {
-    if (!sheet) {
-        DebugPrint("Movable: its texture did not load; it stays unseen");
-        return;
-    }
-    sprite = objects::MakeSprite(sheet, 0);
-    if (physics) {
-        physics->SetRadius(objects::HalfDiagonal(*sheet));
-    }
-    objects::PlaceAtDepth(*sprite, depth);
+    objects::TakePicture("Movable", sheet, 0, depth, physics.get(), sprite);
 }
 
 void Movable::SetPosition(const Vec3& p) {

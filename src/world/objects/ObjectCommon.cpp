@@ -2,12 +2,16 @@
 
 #include <cmath>
 
+#include <string>
+
+#include "base/Debug.h"
 #include "base/Hooks.h"
 #include "base/Services.h"
 #include "render/AnimationSheet.h"
 #include "render/Renderer.h"
 #include "render/Sprite.h"
 #include "render/SpriteBatch.h"
+#include "world/PhysicsBody.h"
 #include "world/PlayerState.h"
 #include "world/WorldEffects.h"
 #include "world/creatures/Creature.h"
@@ -37,6 +41,36 @@ float HalfDiagonal(const AnimationSheet& sheet) {
     float w = sheet.cellWidth;
     float h = sheet.cellHeight;
     return std::sqrt(w * w + h * h) * 0.5f;
+}
+
+std::unique_ptr<PhysicsBody> MakeParkedBody(Entity* owner, int kind, bool nonSolid) {
+    auto body = std::make_unique<PhysicsBody>();
+    body->Create(kind, nonSolid);
+    body->SetUserData(owner);
+    body->SetParked(true);
+    return body;
+}
+
+bool TakePicture(const char* who, AnimationSheet* sheet, int frame, float depth, PhysicsBody* physics,
+                 std::unique_ptr<Sprite>& sprite) {
+    if (!sheet) {
+        DebugPrint((std::string(who) + ": its texture did not load; it stays unseen").c_str());
+        return false;
+    }
+    sprite = MakeSprite(sheet, frame);
+    if (physics) {
+        physics->SetRadius(HalfDiagonal(*sheet));
+    }
+    PlaceAtDepth(*sprite, depth);
+    return true;
+}
+
+void MoveParked(const Vec3& p, Vec3& position, PhysicsBody& physics, Sprite* sprite) {
+    position = p;
+    physics.MoveParked(p);
+    if (sprite) {
+        sprite->SetPosition(p);
+    }
 }
 
 void Queue(Sprite& sprite) {
