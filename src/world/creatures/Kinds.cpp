@@ -219,12 +219,37 @@ void CreatureKind::WanderSearch() {
     WanderDraw(home, range, x, y);
 }
 
-void CreatureKind::ChaseStep() {
+void CreatureKind::ChaseStep(float timer) {
     ResetAI();
     aiState = AIState::Chase;
     Vec3 goal = Rounded(gPlayerState ? gPlayerState->HeroPosition : Vec3());
     RequestPath(goal.x, goal.y, 0.0f);
-    thinkTimer = 0.4f;
+    thinkTimer = timer;
+}
+
+bool CreatureKind::ChaseHeld(float t) {
+    if (health <= 0.0f) {
+        aiState = AIState::Idle;
+        return true;
+    }
+    return t <= 1.0f;
+}
+
+bool CreatureKind::IdleDue(float d, float t) {
+    if (!((d < 4200.0f && t > 0.5f) || t > idleInterval)) {
+        return false;
+    }
+    thinkTimer = 0.0f;
+    return true;
+}
+
+void CreatureKind::WanderStep(float d, float t, float wanderFor, bool spotsHero) {
+    if (spotsHero && d < 600.0f && health > 0.0f) {
+        ResetAI();
+        aiState = AIState::Chase;
+    } else if (t > wanderFor) {
+        aiState = AIState::Idle;
+    }
 }
 
 void CreatureKind::StopMoving() {
@@ -256,11 +281,7 @@ void ChasingKind::Think(float dt) {
             FireStep(d, dt);
             return;
         case AIState::Chase:
-            if (health <= 0.0f) {
-                aiState = AIState::Idle;
-                return;
-            }
-            if (t <= 1.0f) {
+            if (ChaseHeld(t)) {
                 return;
             }
             if (ChaseEngages(d)) {
@@ -273,19 +294,16 @@ void ChasingKind::Think(float dt) {
                 aiState = AIState::Idle;
                 thinkTimer = 0.4f;
             } else {
-                ChaseStep();
+                ChaseStep(0.4f);
             }
             return;
         case AIState::Wander:
-            if (t > 11.0f) {
-                aiState = AIState::Idle;
-            }
+            WanderStep(d, t, 11.0f, false);
             return;
         case AIState::Idle:
-            if (!((d < 4200.0f && t > 0.5f) || t > idleInterval)) {
+            if (!IdleDue(d, t)) {
                 return;
             }
-            thinkTimer = 0.0f;
             if (d < 2.0f * static_cast<float>(range) && health > 0.0f) {
                 IdleEngage();
             } else {
@@ -470,11 +488,7 @@ void KeepingKind::Think(float dt) {
             return;
         }
         case AIState::Chase:
-            if (health <= 0.0f) {
-                aiState = AIState::Idle;
-                return;
-            }
-            if (t <= 1.0f) {
+            if (ChaseHeld(t)) {
                 return;
             }
             if (d < static_cast<float>(range)) {
@@ -487,26 +501,16 @@ void KeepingKind::Think(float dt) {
                 thinkTimer = rules.chaseTimer;
                 aiState = AIState::Idle;
             } else {
-                ResetAI();
-                aiState = AIState::Chase;
-                Vec3 goal = Rounded(gPlayerState ? gPlayerState->HeroPosition : Vec3());
-                RequestPath(goal.x, goal.y, 0.0f);
-                thinkTimer = rules.chaseTimer;
+                ChaseStep(rules.chaseTimer);
             }
             return;
         case AIState::Wander:
-            if (d < 600.0f && health > 0.0f) {
-                ResetAI();
-                aiState = AIState::Chase;
-            } else if (t > rules.wanderFor) {
-                aiState = AIState::Idle;
-            }
+            WanderStep(d, t, rules.wanderFor, true);
             return;
         case AIState::Idle:
-            if (!((d < 4200.0f && t > 0.5f) || t > idleInterval)) {
+            if (!IdleDue(d, t)) {
                 return;
             }
-            thinkTimer = 0.0f;
             if (d < rules.engageTimes * static_cast<float>(range) && health > 0.0f) {
                 ResetAI();
                 if (rules.penguinSounds) {
@@ -604,11 +608,7 @@ void DragonTurtle::Think(float dt) {
             }
             return;
         case AIState::Chase:
-            if (health <= 0.0f) {
-                aiState = AIState::Idle;
-                return;
-            }
-            if (t <= 1.0f) {
+            if (ChaseHeld(t)) {
                 return;
             }
             if (d < 250.0f) {
@@ -621,26 +621,16 @@ void DragonTurtle::Think(float dt) {
                 thinkTimer = 0.0f;
                 aiState = AIState::Idle;
             } else {
-                ResetAI();
-                aiState = AIState::Chase;
-                Vec3 goal = Rounded(gPlayerState ? gPlayerState->HeroPosition : Vec3());
-                RequestPath(goal.x, goal.y, 0.0f);
-                thinkTimer = 0.0f;
+                ChaseStep(0.0f);
             }
             return;
         case AIState::Wander:
-            if (d < 600.0f && health > 0.0f) {
-                ResetAI();
-                aiState = AIState::Chase;
-            } else if (t > 9.0f) {
-                aiState = AIState::Idle;
-            }
+            WanderStep(d, t, 9.0f, true);
             return;
         case AIState::Idle:
-            if (!((d < 4200.0f && t > 0.5f) || t > idleInterval)) {
+            if (!IdleDue(d, t)) {
                 return;
             }
-            thinkTimer = 0.0f;
             if (d < 350.0f && health > 0.0f) {
                 ResetAI();
                 busy = true;
@@ -723,8 +713,9 @@ FriendPenguin::FriendPenguin(float d, float r) : FrozenPenguin(d, r, 100, 200) {
 }
 
 bool FriendPenguin::OnCollide(Entity* other) {
+    // Only the scenery's heading test; the kind's contact rules make no sense for a friend.
     if (other && other->GetCategory() == kCategoryScenery) {
-        return Creature::OnCollide(other);
+        return Creature::OnCollide(other);  // NOLINT(bugprone-parent-virtual-call)
     }
     return false;
 }
@@ -741,12 +732,14 @@ void FriendPenguin::Update(float dt) {
     if (bobPhase > 6.283185f) {
         bobPhase = 0.0f;
     }
-    Creature::Update(dt);
+    // The friend follows the hero directly and asks for no paths.
+    Creature::Update(dt);  // NOLINT(bugprone-parent-virtual-call)
     Think(dt);
 }
 
 bool FriendPenguin::Render() {
-    if (!Creature::Render()) {
+    // Its own bars, drawn by friendMode, in place of the hostile kinds'.
+    if (!Creature::Render()) {  // NOLINT(bugprone-parent-virtual-call)
         return false;
     }
     if (friendMode == 0) {
@@ -933,7 +926,7 @@ bool FoodFish::OnCollide(Entity* other) {
     }
     if (category == kCategoryScenery) {
         float knock = knockTimer;
-        bool contact = Creature::OnCollide(other);
+        bool contact = Creature::OnCollide(other);  // NOLINT(bugprone-parent-virtual-call)
         knockTimer = knock;
         return contact;
     }

@@ -39,7 +39,14 @@ class CreatureKind : public AICreature {
     void DefeatWith(float shrink);
     void HomeAt(const Vec3& p, const uint32_t tints[3]);
     void WanderSearch();
-    void ChaseStep();
+    // A fresh path to the hero, then the timer set.
+    void ChaseStep(float timer);
+    // The chase waits a second between steps; a defeated creature stops chasing.
+    bool ChaseHeld(float t);
+    // Whether the idle wait is over (the hero near, or the interval gone); restarts the timer.
+    bool IdleDue(float d, float t);
+    // Back to idle after wanderFor; one that spots the hero within 600 chases instead.
+    void WanderStep(float d, float t, float wanderFor, bool spotsHero);
     void StopMoving();
     // Places and queues both bars at the body.
     void QueueBars(bool back);
