@@ -47,7 +47,9 @@ std::string Bmp(F colour) {
     return "BM" + Le32(static_cast<uint32_t>(54 + pixels.size())) + Le32(0) + Le32(54) + info + pixels;
 }
 
-// Open water inside a ring of rock, with scattered scenery cells and a start in the middle.
+// Open water inside a ring of rock, with scattered scenery cells and a start in the middle; or
+// the same with grey in place of the water, which leaves out the walkable cells and their links.
+bool gWater = true;
 uint32_t TerrainAt(int c, int r) {
     if (c == 0 || r == 0 || c == kSide - 1 || r == kSide - 1) {
         return 0xFF000000u;
@@ -66,7 +68,7 @@ uint32_t TerrainAt(int c, int r) {
         case 3:
             return 0xFFC0C0C0u;
         default:
-            return 0xFFFFFFFFu;
+            return gWater ? 0xFFFFFFFFu : 0xFFC0C0C0u;
     }
 }
 
@@ -104,7 +106,9 @@ void Write(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// Argument 1: with the walkable cells; 0: without them.
 void BM_LoadLevel(benchmark::State& state) {
+    gWater = state.range(0) != 0;
     std::string tmpl = (std::filesystem::temp_directory_path() / "brine-bench-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) {
         state.SkipWithError("no temporary folder");
@@ -123,6 +127,6 @@ void BM_LoadLevel(benchmark::State& state) {
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_LoadLevel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLevel)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
