@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
-#include <map>
-#include <unordered_map>
+#include <span>
 #include <vector>
 
 #include "world/NavCell.h"
@@ -41,20 +40,45 @@ class NavGraph {
 
     PathService& Paths() { return pathService; }
     size_t CellCount() const { return cells.size(); }
-    // The neighbour map of a cell, or null when the cell is not present.
-    const std::map<int32_t, int>* Neighbours(int32_t key) const;
+    bool HasCell(int32_t key) const { return IndexOf(key) >= 0; }
+    // The cell's links in ascending key order; none when the cell is not present.
+    std::span<const NavLink> Neighbours(int32_t key) const;
 
-    // The same links numbered for the search: every present cell has a place in 0..CellCount()-1
-    // for as long as it is present, and its links in ascending key order, as Neighbours gives them.
+    // Every present cell has a place in 0..CellCount()-1 for as long as it is present, -1 for
+    // any other key.
     int32_t IndexOf(int32_t key) const;
-    const std::vector<NavLink>& Links(int32_t index) const { return links[static_cast<size_t>(index)]; }
+    std::span<const NavLink> Links(int32_t index) const {
+        const Cell& cell = cells[static_cast<size_t>(index)];
+        if (cell.spill >= 0) {
+            return spilled[static_cast<size_t>(cell.spill)];
+        }
+        return {cell.links, static_cast<size_t>(cell.count)};
+    }
 
   private:
-    void Link(int32_t from, int32_t toKey, int32_t toIndex, int cost);
+    // A grid cell has at most eight links, kept in place; the rare cell given more through
+    // AddEdge moves all of its links to a list of its own.
+    struct Cell {
+        NavLink links[8];
+        int32_t key = kNoCellKey;
+        int32_t count = 0;
+        int32_t spill = -1;
+    };
+    struct Slot {
+        int32_t key = kNoCellKey;
+        int32_t index = -1;
+    };
 
-    std::map<int32_t, std::map<int32_t, int>> cells;
-    std::unordered_map<int32_t, int32_t> indices;
-    std::vector<std::vector<NavLink>> links;
+    void Link(int32_t from, int32_t toKey, int32_t toIndex, int cost);
+    bool Linked(int32_t from, int32_t toKey) const;
+    size_t SlotOf(int32_t key) const;
+    void GrowTable();
+
+    std::vector<Cell> cells;
+    std::vector<std::vector<NavLink>> spilled;
+    // Open addressing by key, a power of two in size and at most half full.
+    std::vector<Slot> table;
+    int tableShift = 32;
     PathService pathService;
 };
 

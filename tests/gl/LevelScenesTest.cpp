@@ -87,7 +87,7 @@ class LevelScenes : public ::testing::TestWithParam<const char*> {
         float sx = 0, sy = 0, n = 0;
         for (int x = 0; x < 128; ++x) {
             for (int y = 0; y < 128; ++y) {
-                if (graph.Neighbours(CellKey(x, y))) {
+                if (graph.HasCell(CellKey(x, y))) {
                     sx += static_cast<float>(x);
                     sy += static_cast<float>(y);
                     n += 1;
@@ -99,7 +99,7 @@ class LevelScenes : public ::testing::TestWithParam<const char*> {
         for (int x = 0; x < 128; ++x) {
             for (int y = 0; y < 128; ++y) {
                 float dx = static_cast<float>(x) - sx / n, dy = static_cast<float>(y) - sy / n;
-                if (graph.Neighbours(CellKey(x, y)) && dx * dx + dy * dy < bestDistance) {
+                if (graph.HasCell(CellKey(x, y)) && dx * dx + dy * dy < bestDistance) {
                     bestDistance = dx * dx + dy * dy;
                     best = Vec3(static_cast<float>(x * 128 + 64), static_cast<float>(y * 128 + 64), 0.0f);
                 }

@@ -203,7 +203,7 @@ TEST_F(ShippedLevels, EveryLevelIsWholeAndWithinReach) {
         ASSERT_TRUE(objects.level.hasStartCell);
         Vec3 start = objects.level.startCell;
         int32_t startKey = KeyAt(start.x, start.y);
-        ASSERT_NE(graph.Neighbours(startKey), nullptr) << "the start cell is walkable";
+        ASSERT_TRUE(graph.HasCell(startKey)) << "the start cell is walkable";
 
         // Every cell the path service can reach from the start.
         std::set<int32_t> reached{startKey};
@@ -211,9 +211,9 @@ TEST_F(ShippedLevels, EveryLevelIsWholeAndWithinReach) {
         while (!open.empty()) {
             int32_t key = open.back();
             open.pop_back();
-            for (const auto& [next, cost] : *graph.Neighbours(key)) {
-                if (graph.Neighbours(next) && reached.insert(next).second) {
-                    open.push_back(next);
+            for (const NavLink& link : graph.Neighbours(key)) {
+                if (graph.HasCell(link.key) && reached.insert(link.key).second) {
+                    open.push_back(link.key);
                 }
             }
         }

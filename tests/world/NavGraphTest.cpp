@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <map>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -10,14 +12,23 @@
 
 namespace {
 
-using NeighbourSnapshot = std::map<int32_t, std::map<int32_t, int>>;
+using NeighbourMap = std::map<int32_t, int>;
+using NeighbourSnapshot = std::map<int32_t, NeighbourMap>;
+
+NeighbourMap MapOf(std::span<const NavLink> links) {
+    NeighbourMap out;
+    for (const NavLink& link : links) {
+        out[link.key] = link.cost;
+    }
+    return out;
+}
 
 NeighbourSnapshot Snapshot(const NavGraph& graph, const std::vector<std::pair<int, int>>& cells) {
     NeighbourSnapshot out;
     for (auto [x, y] : cells) {
         const int32_t key = CellKey(x, y);
-        if (const auto* neighbours = graph.Neighbours(key)) {
-            out[key] = *neighbours;
+        if (graph.HasCell(key)) {
+            out[key] = MapOf(graph.Neighbours(key));
         }
     }
     return out;
@@ -58,7 +69,8 @@ TEST(NavGraphTest, CellsOutsideTheKeyRangeAreNeverAdded) {
     graph.AddCell(kMaxCellCoord + 1, 0);
     EXPECT_EQ(graph.CellCount(), 0u);
     graph.AddCell(0, 0);
-    EXPECT_TRUE(graph.Neighbours(CellKey(0, 0))->empty());
+    ASSERT_TRUE(graph.HasCell(CellKey(0, 0)));
+    EXPECT_TRUE(graph.Neighbours(CellKey(0, 0)).empty());
     EXPECT_EQ(CellKey(kMaxCellCoord, kMaxCellCoord), 0x7FFF7FFF);
 }
 
@@ -69,24 +81,24 @@ TEST(NavGraphTest, NeighboursAreLinkedBothWaysWithSideAndCornerCosts) {
             graph.AddCell(x, y);
         }
     }
-    const auto& centre = *graph.Neighbours(CellKey(1, 1));
+    const NeighbourMap centre = MapOf(graph.Neighbours(CellKey(1, 1)));
     ASSERT_EQ(centre.size(), 8u);
     for (const NeighbourOffset& o : NeighbourOffsets) {
         const int32_t other = CellKey(1 + o.dx, 1 + o.dy);
         EXPECT_EQ(centre.at(other), o.cost);
-        EXPECT_EQ(graph.Neighbours(other)->at(CellKey(1, 1)), o.cost);
+        EXPECT_EQ(MapOf(graph.Neighbours(other)).at(CellKey(1, 1)), o.cost);
     }
-    EXPECT_EQ(graph.Neighbours(CellKey(0, 0))->size(), 3u);
+    EXPECT_EQ(graph.Neighbours(CellKey(0, 0)).size(), 3u);
 }
 
 TEST(NavGraphTest, DiagonalCellsLinkEvenWithBothSidesBlocked) {
     NavGraph graph;
     graph.AddCell(0, 0);
     graph.AddCell(1, 1);
-    const std::map<int32_t, int> toCorner = {{CellKey(1, 1), 3}};
-    const std::map<int32_t, int> back = {{CellKey(0, 0), 3}};
-    EXPECT_EQ(*graph.Neighbours(CellKey(0, 0)), toCorner);
-    EXPECT_EQ(*graph.Neighbours(CellKey(1, 1)), back);
+    const NeighbourMap toCorner = {{CellKey(1, 1), 3}};
+    const NeighbourMap back = {{CellKey(0, 0), 3}};
+    EXPECT_EQ(MapOf(graph.Neighbours(CellKey(0, 0))), toCorner);
+    EXPECT_EQ(MapOf(graph.Neighbours(CellKey(1, 1))), back);
 }
 
 TEST(NavGraphTest, EdgesDoNotDependOnOrderOrRepeats) {
@@ -163,15 +175,14 @@ TEST(NavGraphTest, SuccessorsComeInKeyOrderWithoutTheParent) {
 
 namespace {
 
-// The search reads the numbered links, the rest of the game the neighbour maps: both must say the
-// same, whatever order the cells and edges came in, also after a clear.
-TEST(NavGraphTest, NumberedLinksMatchTheNeighbourMaps) {
+// The links are exactly the touching pairs of present cells, plus what AddEdge added, in key
+// order and numbered consistently, whatever order the cells came in, also after a clear.
+TEST(NavGraphTest, LinksAreTheTouchingPairsInKeyOrder) {
     NavGraph graph;
-    std::vector<std::pair<int, int>> cells;
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         graph.Clear();
-        cells.clear();
+        std::vector<std::pair<int, int>> cells;
         unsigned seed = 77u + static_cast<unsigned>(round);
         for (int i = 0; i < 300; ++i) {
             seed = seed * 1103515245u + 12345u;
@@ -179,22 +190,43 @@ TEST(NavGraphTest, NumberedLinksMatchTheNeighbourMaps) {
             graph.AddCell(x, y);
             cells.push_back({x, y});
         }
-        // A long link the grid never makes, and a changed cost on the way back of a known one.
-        graph.AddEdge(CellKey(cells[0].first, cells[0].second), CellKey(cells[1].first, cells[1].second), 7);
+        // A full neighbourhood, then a long link from its middle: nine links on one cell.
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < 3; ++x) {
+                graph.AddCell(40 + x, 40 + y);
+                cells.push_back({40 + x, 40 + y});
+            }
+        }
+        const int32_t a = CellKey(cells[0].first, cells[0].second), b = CellKey(41, 41);
+        graph.AddEdge(a, b, 7);
+        graph.AddEdge(b, a, 9);  // already linked: the cost stays
+
+        NeighbourSnapshot expected;
+        for (auto [x, y] : cells) {
+            NeighbourMap& links = expected[CellKey(x, y)];
+            for (auto [ox, oy] : cells) {
+                const int dx = ox - x, dy = oy - y;
+                if ((dx != 0 || dy != 0) && std::abs(dx) <= 1 && std::abs(dy) <= 1) {
+                    links[CellKey(ox, oy)] = dx != 0 && dy != 0 ? 3 : 2;
+                }
+            }
+        }
+        expected[a][b] = 7;
+        expected[b][a] = 7;
+        ASSERT_EQ(expected[b].size(), 9u);
+
         std::vector<int32_t> seen;
-        for (const auto& [key, neighbours] : Snapshot(graph, cells)) {
+        for (const auto& [key, neighbours] : expected) {
             const int32_t index = graph.IndexOf(key);
             ASSERT_GE(index, 0);
             ASSERT_LT(static_cast<size_t>(index), graph.CellCount());
             seen.push_back(index);
-            std::map<int32_t, int> fromLinks;
             std::vector<int32_t> order;
             for (const NavLink& link : graph.Links(index)) {
                 EXPECT_EQ(graph.IndexOf(link.key), link.index);
-                fromLinks[link.key] = link.cost;
                 order.push_back(link.key);
             }
-            EXPECT_EQ(fromLinks, neighbours);
+            EXPECT_EQ(MapOf(graph.Links(index)), neighbours) << key;
             EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
             EXPECT_EQ(order.size(), neighbours.size());
         }
@@ -202,6 +234,8 @@ TEST(NavGraphTest, NumberedLinksMatchTheNeighbourMaps) {
         EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
         EXPECT_EQ(seen.size(), graph.CellCount());
         EXPECT_EQ(graph.IndexOf(CellKey(30, 30)), -1);
+        EXPECT_EQ(graph.IndexOf(kNoCellKey), -1);
+        EXPECT_TRUE(graph.Neighbours(CellKey(30, 30)).empty());
     }
 }
 

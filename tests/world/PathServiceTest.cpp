@@ -150,11 +150,11 @@ int CheapestCost(const NavGraph& graph, const GridCell& from, const GridCell& to
         if (g > best[key]) {
             continue;
         }
-        for (const auto& [next, cost] : *graph.Neighbours(key)) {
-            auto it = best.find(next);
-            if (it == best.end() || g + cost < it->second) {
-                best[next] = g + cost;
-                open.push({g + cost, next});
+        for (const NavLink& link : graph.Neighbours(key)) {
+            auto it = best.find(link.key);
+            if (it == best.end() || g + link.cost < it->second) {
+                best[link.key] = g + link.cost;
+                open.push({g + link.cost, link.key});
             }
         }
     }
