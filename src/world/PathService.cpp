@@ -140,21 +140,22 @@ SearchNode* PathSearch::NewNode(const GridCell& cell) {
     return node;
 }
 
-SearchNode* PathSearch::NodeOn(int32_t cellIndex) const {
-    if (cellIndex < 0 || cellStamp[static_cast<size_t>(cellIndex)] != stamp) {
-        return nullptr;
+// The node's list, mirrored in its cell's state while it is the cell's node.
+void PathSearch::SetList(SearchNode* node, uint8_t list) {
+    node->list = list;
+    if (node->cellIndex >= 0) {
+        CellState& cell = cells[static_cast<size_t>(node->cellIndex)];
+        if (cell.node == node) {
+            cell.list = list;
+        }
     }
-    SearchNode* node = nodeOnCell[static_cast<size_t>(cellIndex)];
-    return node->list == SearchNode::kInNoList ? nullptr : node;
 }
 
 void PathSearch::Start(const GridCell& from, const GridCell& to) {
     FreeAllNodes();
     arena.Recycle();
-    const size_t cells = graph.CellCount();
-    if (nodeOnCell.size() < cells) {
-        nodeOnCell.resize(cells, nullptr);
-        cellStamp.resize(cells, 0);
+    if (cells.size() < graph.CellCount()) {
+        cells.resize(graph.CellCount());
     }
     start = NewNode(from);
     start->cellIndex = graph.IndexOf(from.key);
@@ -163,11 +164,10 @@ void PathSearch::Start(const GridCell& from, const GridCell& to) {
     start->g = 0;
     start->h = PathHeuristic(start->cell, goal->cell);
     start->f = start->h;
-    Push(open, OpenEntry{start->f, start});
+    Push(open, OpenEntry{start->f, start->cellIndex});
     start->list = SearchNode::kInOpen;
     if (start->cellIndex >= 0) {
-        nodeOnCell[static_cast<size_t>(start->cellIndex)] = start;
-        cellStamp[static_cast<size_t>(start->cellIndex)] = stamp;
+        cells[static_cast<size_t>(start->cellIndex)] = CellState{stamp, SearchNode::kInOpen, 0, start};
     }
     steps = 0;
 }
@@ -182,8 +182,9 @@ int PathSearch::Step() {
         return state;
     }
     ++steps;
-    SearchNode* n = Pop(open).node;
-    n->list = SearchNode::kInNoList;
+    const OpenEntry top = Pop(open);
+    SearchNode* n = top.cell < 0 ? start : cells[static_cast<size_t>(top.cell)].node;
+    SetList(n, SearchNode::kInNoList);
 
     if (n->cell.key == goal->cell.key) {
         // The goal node takes n's place in the path.
@@ -202,41 +203,43 @@ int PathSearch::Step() {
     // beat the node already on its cell never gets one of its own.
     const int32_t parentKey = n->parent ? n->parent->cell.key : kNoCellKey;
     if (n->cellIndex >= 0) {
+        const GridCell goalCell = goal->cell;
         for (const NavLink& link : graph.Links(n->cellIndex)) {
             if (link.key == parentKey) {
                 continue;
             }
             const int g = n->g + link.cost;
-            SearchNode* other = NodeOn(link.index);
-            if (other && other->g <= g) {
+            CellState& cell = cells[static_cast<size_t>(link.index)];
+            const bool known = cell.stamp == stamp && cell.list != SearchNode::kInNoList;
+            if (known && cell.g <= g) {
                 continue;
             }
             SearchNode* s = NewNode(GridCell::FromKey(link.key));
             s->cellIndex = link.index;
             s->parent = n;
             s->g = g;
-            s->h = PathHeuristic(s->cell, goal->cell);
+            s->h = PathHeuristic(s->cell, goalCell);
             s->f = g + s->h;
-            if (other && other->list == SearchNode::kInClosed) {
-                --closedCount;
-            } else if (other) {
-                // Out of the heap keeping the others' order, then the heap made anew: the
-                // rebuild moves equal-f nodes about, and with them which of them comes out first.
-                open.erase(std::find_if(open.begin(), open.end(),
-                                        [other](const OpenEntry& e) { return e.node == other; }));
-                Make(open);
+            if (known) {
+                if (cell.list == SearchNode::kInClosed) {
+                    --closedCount;
+                } else {
+                    // Out of the heap keeping the others' order, then the heap made anew: the
+                    // rebuild moves equal-f nodes about, and with them which of them comes out
+                    // first.
+                    open.erase(std::find_if(open.begin(), open.end(),
+                                            [&link](const OpenEntry& e) { return e.cell == link.index; }));
+                    Make(open);
+                }
+                cell.node->list = SearchNode::kInNoList;
             }
-            if (other) {
-                other->list = SearchNode::kInNoList;
-            }
-            Push(open, OpenEntry{s->f, s});
+            Push(open, OpenEntry{s->f, link.index});
             s->list = SearchNode::kInOpen;
-            nodeOnCell[static_cast<size_t>(link.index)] = s;
-            cellStamp[static_cast<size_t>(link.index)] = stamp;
+            cell = CellState{stamp, SearchNode::kInOpen, g, s};
         }
     }
     // A dead end is closed like any other cell; only an empty open list ends the search.
-    n->list = SearchNode::kInClosed;
+    SetList(n, SearchNode::kInClosed);
     ++closedCount;
     return state;
 }
@@ -247,7 +250,9 @@ void PathSearch::FreeAllNodes() {
     successors.clear();
     // A new stamp forgets every cell's node at once; on wrapping round, the old stamps go too.
     if (++stamp == 0) {
-        std::fill(cellStamp.begin(), cellStamp.end(), 0u);
+        for (CellState& cell : cells) {
+            cell.stamp = 0;
+        }
         stamp = 1;
     }
 }
@@ -268,8 +273,7 @@ void PathSearch::Abandon() {
     state = 0;
     steps = 0;
     arena.Release();
-    nodeOnCell = {};
-    cellStamp = {};
+    cells = {};
 }
 
 PathService::PathService(const NavGraph& graph) : graph(graph) {

@@ -24,10 +24,12 @@ struct SearchNode {
     uint8_t list = kInNoList;
 };
 
-// An open list entry: the node and its f, kept beside it for the heap's comparisons.
+// An open list entry: the node's f, kept here for the heap's comparisons, and its cell's place
+// in the graph, which finds the node (-1: the start node off the graph). A cell has at most one
+// open node.
 struct OpenEntry {
     int f;
-    SearchNode* node;
+    int32_t cell;
 };
 
 // The open list's binary heap, smallest f at the front. The tie rules are fixed here so the order
@@ -83,16 +85,22 @@ class PathSearch {
     size_t ClosedCount() const { return closedCount; }
 
   private:
-    // The node of this search on the cell, in the open or the closed list; null when none.
-    SearchNode* NodeOn(int32_t cellIndex) const;
+    // Per graph cell: the search's node there with its list and g, valid while the stamp is this
+    // search's; read without touching the node.
+    struct CellState {
+        uint32_t stamp = 0;
+        uint8_t list = SearchNode::kInNoList;
+        int g = 0;
+        SearchNode* node = nullptr;
+    };
+
+    void SetList(SearchNode* node, uint8_t list);
 
     const NavGraph& graph;
     std::vector<OpenEntry> open;
     size_t closedCount = 0;
     std::vector<SearchNode*> successors;
-    // Per graph cell: the search's node there, valid while its stamp is this search's.
-    std::vector<SearchNode*> nodeOnCell;
-    std::vector<uint32_t> cellStamp;
+    std::vector<CellState> cells;
     uint32_t stamp = 0;
     int state = 0;
     int steps = 0;

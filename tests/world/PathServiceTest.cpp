@@ -61,6 +61,28 @@ TEST(OpenHeapTest, MatchesTheClassicAlgorithmsTieForTie) {
     }
 }
 
+// A rebuild of any order, at every size up to a few full levels (the bottom row half filled, a
+// lone left child, one entry) and with few distinct f, as the library builds it.
+TEST(OpenHeapTest, MakeMatchesTheClassicAlgorithmAtEverySize) {
+    std::vector<SearchNode> nodes(140);
+    unsigned seed = 99;
+    for (size_t size = 0; size <= nodes.size(); ++size) {
+        SCOPED_TRACE(size);
+        for (int distinct : {1, 2, 3, 7}) {
+            std::vector<SearchNode*> ours, theirs;
+            for (size_t i = 0; i < size; ++i) {
+                seed = seed * 1103515245u + 12345u;
+                nodes[i].f = static_cast<int>((seed >> 16) % static_cast<unsigned>(distinct));
+                ours.push_back(&nodes[i]);
+            }
+            theirs = ours;
+            HeapMake(ours);
+            std::make_heap(theirs.begin(), theirs.end(), LibraryOrder);
+            ASSERT_EQ(ours, theirs) << distinct << " distinct f";
+        }
+    }
+}
+
 TEST(OpenHeapTest, EqualChildrenGiveWayToTheRightOne) {
     SearchNode a, b, c, d;
     a.f = 1;
