@@ -1,5 +1,6 @@
 #include "render/SpriteBatch.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "render/AnimationSheet.h"
@@ -50,7 +51,7 @@ void SpriteBatch::AddSorted(Sprite* sprite) {
     }
     sprite->UpdateVertices();
     // The key is taken now: a sheet that changes frame while queued must not reorder the set.
-    sorted.emplace(static_cast<uint32_t>(SlotOf(sprite)), sprite);
+    sorted.push_back(Queued{static_cast<uint32_t>(SlotOf(sprite)), sprite});
 }
 
 void SpriteBatch::AddUnsorted(Sprite* sprite) {
@@ -64,6 +65,60 @@ void SpriteBatch::AddUnsorted(Sprite* sprite) {
 void SpriteBatch::Clear() {
     sorted.clear();
     unsorted.clear();
+}
+
+// Highest key first, queue order within a key. The slots of a frame are few and close together,
+// so a counting sort over their range does it in two passes; slot -1 (the highest) comes first
+// and stays out of the range.
+void SpriteBatch::OrderSorted() {
+    ordered.clear();
+    uint32_t lo = UINT32_MAX, hi = 0;
+    size_t none = 0;
+    for (const Queued& q : sorted) {
+        if (q.key == UINT32_MAX) {
+            ordered.push_back(q.sprite);
+            ++none;
+            continue;
+        }
+        lo = std::min(lo, q.key);
+        hi = std::max(hi, q.key);
+    }
+    if (none == sorted.size()) {
+        return;
+    }
+    constexpr uint32_t kDenseRange = 4096;
+    if (hi - lo >= kDenseRange) {
+        std::vector<Queued> rest;
+        for (const Queued& q : sorted) {
+            if (q.key != UINT32_MAX) {
+                rest.push_back(q);
+            }
+        }
+        std::stable_sort(rest.begin(), rest.end(),
+                         [](const Queued& a, const Queued& b) { return a.key > b.key; });
+        for (const Queued& q : rest) {
+            ordered.push_back(q.sprite);
+        }
+        return;
+    }
+    // Counted one place up, then summed: slotStarts[hi - key] is where that key's sprites start.
+    slotStarts.assign(hi - lo + 2, 0);
+    for (const Queued& q : sorted) {
+        if (q.key != UINT32_MAX) {
+            ++slotStarts[hi - q.key + 1];
+        }
+    }
+    uint32_t at = static_cast<uint32_t>(none);
+    for (uint32_t& start : slotStarts) {
+        at += start;
+        start = at;
+    }
+    ordered.resize(sorted.size());
+    for (const Queued& q : sorted) {
+        if (q.key != UINT32_MAX) {
+            ordered[slotStarts[hi - q.key]++] = q.sprite;
+        }
+    }
 }
 
 Texture* SpriteBatch::TextureOf(int slot) {
@@ -104,7 +159,8 @@ void SpriteBatch::Render() {
     if (sorted.empty()) {
         return;
     }
-    const Sprite* first = unsorted.empty() ? sorted.begin()->second : unsorted.front();
+    OrderSorted();
+    const Sprite* first = unsorted.empty() ? ordered.front() : unsorted.front();
     DrawCall run;
     run.slot = SlotOf(first);
     run.hook = first->drawHook;
@@ -140,7 +196,7 @@ void SpriteBatch::Render() {
     for (const Sprite* s : unsorted) {
         draw(s);
     }
-    for (const auto& [key, s] : sorted) {
+    for (const Sprite* s : ordered) {
         draw(s);
     }
     vertexBuffer->Unlock(static_cast<size_t>(written) * sizeof(SpriteVertex));

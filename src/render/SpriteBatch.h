@@ -1,8 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <functional>
-#include <list>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -47,14 +44,24 @@ class SpriteBatch {
     const std::vector<DrawCall>& DrawCalls() const { return drawCalls; }
 
   private:
+    // A sorted sprite with the slot it was queued under.
+    struct Queued {
+        uint32_t key;
+        Sprite* sprite;
+    };
+
     void SetCommonStates(bool diffuseFirst);
     void DrawRecordedCalls();
+    void OrderSorted();
     plat::gfx::Texture* TextureOf(int slot);
 
     plat::gfx::Device* device = nullptr;
     TextureManager* textureManager = nullptr;
     std::unique_ptr<plat::gfx::VertexBuffer> vertexBuffer;
-    std::multimap<uint32_t, Sprite*, std::greater<uint32_t>> sorted;
-    std::list<Sprite*> unsorted;
+    // In queue order; ordered by key only when drawn, into the reused arrays below.
+    std::vector<Queued> sorted;
+    std::vector<Sprite*> unsorted;
     std::vector<DrawCall> drawCalls;
+    std::vector<Sprite*> ordered;
+    std::vector<uint32_t> slotStarts;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "RenderFixture.h"
@@ -125,4 +127,56 @@ TEST_F(Batch, SortedOnlyRenderAndTheFloorList) {
     EXPECT_EQ(device.draws[1].State(RS::DestBlend), static_cast<uint32_t>(Blend::InvSrcAlpha));
     EXPECT_EQ(device.draws[0].Stage(TSS::ColorArg1), static_cast<uint32_t>(TexArg::Texture));
     EXPECT_EQ(batch.UnsortedCount(), 3u) << "drawing does not empty the list";
+}
+
+// The draw order is the queue's, stably ordered by slot as an unsigned number, highest first:
+// near slots, slot -1, slots far apart, and a sheet that changes frame after its sprite queued.
+TEST_F(Batch, DrawOrderIsTheQueueStablyByDescendingSlot) {
+    struct Case {
+        const char* name;
+        std::vector<int> slots;
+    };
+    const Case cases[] = {
+        {"near slots", {3, 1, 3, 7, 1, 0, 7, 3}},
+        {"with no texture", {2, -1, 5, -1, 2}},
+        {"far apart", {1, 9000, 4, 1, 70000, 9000, -1}},
+        {"one slot", {6, 6, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device.ClearLog();
+        batch.Clear();
+        std::vector<std::pair<uint32_t, float>> expected;
+        for (size_t i = 0; i < c.slots.size(); ++i) {
+            const float x = static_cast<float>(i) * 100.0f;
+            batch.AddSorted(Make(Sheet(c.slots[i]), x));
+            expected.push_back({static_cast<uint32_t>(c.slots[i]), sprites.back()->GetVertices()[0].x});
+        }
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        batch.Render();
+        std::vector<float> drawn;
+        for (const DrawRecord& d : device.draws) {
+            for (int v = 0; v < d.VertexCount(); v += 6) {
+                drawn.push_back(d.Xyz(v).x);
+            }
+        }
+        std::vector<float> want;
+        for (const auto& e : expected) {
+            want.push_back(e.second);
+        }
+        EXPECT_EQ(drawn, want);
+        EXPECT_EQ(batch.SortedCount(), c.slots.size());
+    }
+    // The key is the slot at queue time; the texture is the slot at draw time.
+    batch.Clear();
+    device.ClearLog();
+    AnimationSheet* turning = Sheet(1);
+    batch.AddSorted(Make(Sheet(2), 0));
+    batch.AddSorted(Make(turning, 100));
+    turning->currentTexture = 5;
+    batch.Render();
+    ASSERT_EQ(device.draws.size(), 2u);
+    EXPECT_EQ(device.draws[0].texture, textures.GetTexture(2));
+    EXPECT_EQ(device.draws[1].texture, textures.GetTexture(5));
 }
