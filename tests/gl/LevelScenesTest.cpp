@@ -110,7 +110,7 @@ class LevelScenes : public ::testing::TestWithParam<const char*> {
     // The walkable cell with the most rock or ice around it, where scenery crowds the hero most.
     Vec3 CellBesideRock() {
         NavGraph& graph = ui.objects.navGraph;
-        auto open = [&](int x, int y) { return graph.Neighbours(CellKey(x, y)) != nullptr; };
+        auto open = [&](int x, int y) { return graph.HasCell(CellKey(x, y)); };
         Vec3 best;
         int mostBlocked = -1;
         for (int x = 1; x < 127; ++x) {
