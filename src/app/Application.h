@@ -96,6 +96,8 @@ class Application : public Services {
     Renderer* renderer = nullptr;  // owned
     Timer* timer = nullptr;
     CommandSet commands;
+    // Time of the last command poll, on this Application's own timer.
+    float lastCommandPoll = 0.0f;
     MouseHandler onLeftClick = nullptr;
     MouseHandler onRightClick = nullptr;
     MouseHandler onLeftHeld = nullptr;

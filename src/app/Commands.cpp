@@ -13,8 +13,6 @@
 #include "platform/emu/Files.h"
 #include "world/PlayerState.h"
 
-float LastCommandPoll = 0.0f;
-
 namespace {
 
 struct KeyName {
@@ -136,10 +134,10 @@ void Application::PollCommands() {
         return;
     }
     float now = timer->GetTime();
-    if (!(now - LastCommandPoll > CommandPollInterval)) {
+    if (!(now - lastCommandPoll > CommandPollInterval)) {
         return;
     }
-    LastCommandPoll = now;
+    lastCommandPoll = now;
     KeyboardInput& keyboard = gInput->keyboard;
     for (const auto& c : commands) {
         if (c->key == -1) {

@@ -44,8 +44,6 @@ class CommandSet {
 int32_t KeyCodeFromName(std::string_view name);
 
 constexpr float CommandPollInterval = 0.02f;
-// Timer time of the last poll.
-extern float LastCommandPoll;
 
 void OnEscapeCommand(Application& app);
 void OpenEscapeMenu();

@@ -30,6 +30,13 @@ ProgramObjects::ProgramObjects(const plat::Drivers& installed) : drivers(install
 
 ProgramObjects::~ProgramObjects() {
     DeleteGameGUI();
+    // Every level load makes a hero and a world; a run that ends without the shutdown (a test,
+    // an early return) still gives them back while the objects they reach exist.
+    entities.DeleteAll();
+    physics.Destroy();
+    app.SetHero(nullptr);
+    playerState.Hero = nullptr;
+    level.hero = nullptr;
     gHooks = Hooks{};
     gSceneryMaker = SceneryMaker{};
     InstallWorldEffects(nullptr);

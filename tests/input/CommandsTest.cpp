@@ -20,7 +20,6 @@ class Commands : public InputFixture {
         InputFixture::SetUp();
         timer = std::make_unique<Timer>();
         app.timer = timer.get();
-        LastCommandPoll = 0.0f;
         PauseMenuOpen = false;
         pauseMenus = 0;
         player.LevelRunning = true;

@@ -23,7 +23,7 @@ using plat::EventType;
 // What the start-up replay hashes to. A change to what the game does in its first seconds (a
 // step, a draw, a random draw, a frame figure) moves it: regenerate it only for a change that
 // is meant, and say so in the commit.
-constexpr const char* kStartUpHash = "2b8cd990efa0a0f7-0d55a2e4302ad404";
+constexpr const char* kStartUpHash = "7897efd4d2e2a634-7d9b442e490559cc";
 
 std::filesystem::path StartUpReplay() {
     const char* source = std::getenv("BRINE_SOURCE_DIR");
@@ -150,7 +150,11 @@ TEST(Replay, AWorldObjectsChangedStepChangesTheHash) {
                 o.entities.Add(new Drifter(30.0f));
             }
             if (turn == 150) {
-                o.entities.ForEach([&](Entity* e) { static_cast<Drifter*>(e)->speed = laterSpeed; });
+                o.entities.ForEach([&](Entity* e) {
+                    if (auto* d = dynamic_cast<Drifter*>(e)) {
+                        d->speed = laterSpeed;
+                    }
+                });
             }
         };
         return options;

@@ -23,6 +23,7 @@
 #include "ui/hud/GameGUI.h"
 #include "ui/toolkit/ScreenQuad.h"
 #include "ui/toolkit/Widgets.h"
+#include "world/PhysicsWorld.h"
 
 namespace key = plat::input::key;
 
@@ -203,6 +204,10 @@ UiHarness::UiHarness(Screen s) : screen(s) {
     MenuMouseLatch = false;
     MenuPrevButton = 0;
     gHooks.PlaySample = RecordSound;
+    // As the game's start-up: every level load builds its world on the started engine.
+    StartPhysicsEngine();
+    app.RegisterCommands();
+    app.LoadCommandBindings("Default.commands");
 
     renderer = Renderer::Create();
     if (!renderer) {
@@ -223,6 +228,8 @@ UiHarness::UiHarness(Screen s) : screen(s) {
 UiHarness::~UiHarness() {
     DeleteGameGUI();
     menus.DeleteAll();
+    objects.entities.DeleteAll();
+    StopPhysicsEngine();
     if (renderer) {
         renderer->onQueuesReady = nullptr;
     }

@@ -403,6 +403,10 @@ TEST_F(Editor, LoadAndPlayStartsTheChosenFolderFromItsOwnFile) {
     ui.Frame();
     EXPECT_EQ(ui.app.GetLevelPath(), "Levels\\Beta");
     EXPECT_EQ(ui.app.GetLevelName(), "Beta");
+    // Its intro holds the game until "PLAY!", as every level start does.
+    EXPECT_TRUE(ui.app.IsPaused());
+    ASSERT_TRUE(ui.ClickOn("PLAY!"));
+    ui.Frame();
     EXPECT_FALSE(ui.app.IsPaused());
     EXPECT_NE(ui.app.GetHero(), nullptr);
     EXPECT_TRUE(ui.player.LevelRunning);

@@ -15,6 +15,7 @@
 #include "ui/screens/PauseMenu.h"
 #include "ui/screens/PlayerSelectMenu.h"
 #include "ui/toolkit/Widgets.h"
+#include "world/creatures/Creature.h"
 #include "world/objects/TriggerZone.h"
 
 namespace {
@@ -63,6 +64,13 @@ class Screens : public ::testing::Test {
         ui.app.SetLevelPath(path);
         ui.player.LevelRunning = true;
         ui.app.Unpause();
+    }
+    // Where the frames find the hero (the title's level made one) or, without one, its position.
+    void PlaceHero(const Vec3& at) {
+        if (ui.player.Hero) {
+            ui.player.Hero->SetPositionKeepHome(at);
+        }
+        ui.player.HeroPosition = at;
     }
     void PressEscape() {
         OnEscapeCommand(ui.app);  // the key's binding has its own tests
@@ -155,6 +163,17 @@ TEST_F(Screens, EscapePausesOnlyARunningLevelThatNothingElsePaused) {
     EXPECT_FALSE(PauseMenuOpen);
 }
 
+TEST_F(Screens, TheEscapeKeyOpensThePauseMenuOnItsRelease) {
+    InLevel("Levels\\HomeBase");
+    ui.KeyDown(plat::input::key::Escape);
+    ui.Frames(4);
+    EXPECT_FALSE(HasMenu("Resume Game")) << "holding Escape opens nothing";
+    ui.KeyUp(plat::input::key::Escape);
+    ui.Frames(3);
+    EXPECT_TRUE(HasMenu("Resume Game"));
+    EXPECT_TRUE(ui.app.IsPaused());
+}
+
 TEST_F(Screens, SaveAndExitSavesThePlayerAndReturnsToTheTitle) {
     struct Case {
         const char* level;
@@ -173,9 +192,9 @@ TEST_F(Screens, SaveAndExitSavesThePlayerAndReturnsToTheTitle) {
         ui.app.AddPlayerName(c.player);
         ui.app.SetCurrentPlayer(static_cast<int>(ui.app.playerNames.size()) - 1);
         ui.player.HasSavedPosition = false;
-        ui.player.HeroPosition = Vec3(120.0f, -40.0f, 0.0f);
         std::filesystem::remove(c.player);
         InLevel(c.level);
+        PlaceHero(Vec3(120.0f, -40.0f, 0.0f));
         PressEscape();
         ASSERT_TRUE(ui.ClickOn("Save and Exit"));
         ui.Frames(2);
@@ -228,6 +247,7 @@ TEST_F(Screens, ResumingAMissingSavedLevelStartsTheHomeBase) {
 
 TEST_F(Screens, TheLevelEndPanelLeadsOnWithItsOwnCopyOfTheRequest) {
     std::filesystem::create_directories("Levels/Next");
+    std::ofstream("Levels/Next/data.map") << "128 sOn to the reef!\n";
     InLevel("Levels\\HomeBase");
     {
         LevelExitRequest zoneRequest{"Well done!", "Levels\\Next", 3};
@@ -239,7 +259,8 @@ TEST_F(Screens, TheLevelEndPanelLeadsOnWithItsOwnCopyOfTheRequest) {
     EXPECT_EQ(ui.app.GetLevelPath(), "Levels\\Next");
     EXPECT_FALSE(HasMenu("Well done!"));
     // The new level's intro holds the game until its own "PLAY!".
-    EXPECT_TRUE(HasMenu(ui.app.GetLevelName()));
+    EXPECT_EQ(ui.app.GetLevelName(), "On to the reef!");
+    EXPECT_TRUE(HasMenu("On to the reef!"));
     EXPECT_TRUE(ui.app.IsPaused());
     EXPECT_TRUE(ui.player.HasSavedPosition);
     EXPECT_STREQ(ui.player.SavedLevelPath, "Levels\\HomeBase");

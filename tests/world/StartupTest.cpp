@@ -6,6 +6,7 @@
 #include "platform/emu/Shell.h"
 #include "platform/fakes/ScriptedShell.h"
 #include "support/ProgramFixture.h"
+#include "world/creatures/Creature.h"
 
 namespace {
 
@@ -16,7 +17,9 @@ TEST_F(GameRun, StepsMoveEntitiesAndShutdownFreesTheWorld) {
     EXPECT_EQ(gEntityManager, &objects.entities);
     EXPECT_EQ(gPhysicsWorld, &objects.physics);
     ASSERT_TRUE(objects.app.Init());
-    ASSERT_TRUE(objects.physics.Init());
+    // The title's level built the world and its hero; the steps run in that world.
+    ASSERT_TRUE(objects.physics.IsActive());
+    ASSERT_NE(gPlayerState->Hero, nullptr);
     auto* ball = new Ball();
     ball->phys->SetLinearVelocity(Vec3(60, 0, 0));
     gEntityManager->Add(ball);
@@ -30,7 +33,7 @@ TEST_F(GameRun, StepsMoveEntitiesAndShutdownFreesTheWorld) {
     objects.app.RunFrame();
     EXPECT_EQ(ball->renders, 1) << "drawn by the probes around the origin";
     ball->Place(Vec3(2000, 2000, 0));
-    gPlayerState->HeroPosition = ball->position;
+    gPlayerState->Hero->SetPositionKeepHome(ball->position);
     objects.app.RunFrame();
     EXPECT_EQ(ball->renders, 1) << "the probes were still at the last frame's hero position";
     objects.app.RunFrame();

@@ -11,6 +11,7 @@
 #include "render/Renderer.h"
 #include "render/Sprite.h"
 #include "ui/hud/GameGUI.h"
+#include "ui/screens/LevelFlow.h"
 #include "world/Entity.h"
 #include "world/EntityManager.h"
 #include "world/PlayerState.h"
@@ -85,21 +86,6 @@ void DrawWindow(Menu& m, ScreenQuad& background, int wrapWidth, const std::strin
     if (background.texture != -1) {
         QueueQuad(background);
     }
-}
-
-// The steps after a level from the editor has loaded: the backdrop on the hero, the game mouse
-// back, the HUD, and the level's path kept as the running one.
-void EnterLevel(const std::string& levelPath) {
-    Entity* hero = gServices ? gServices->GetHero() : nullptr;
-    const Vec3* at = hero ? hero->GetPosition() : nullptr;
-    if (RendererInstance) {
-        RendererInstance->UpdateBackdrop(at ? *at : Vec3(0.0f, 0.0f, 0.0f), 0.0f, 0.0f);
-    }
-    if (gServices) {
-        gServices->EnableGameMouse(true);
-        gServices->SetLevelPath(levelPath);
-    }
-    CreateGameGUI();
 }
 
 // The data file as it was, kept beside it before the window writes over it: true when there was
@@ -191,9 +177,10 @@ float LevelLoaderMenu::OnLoadAndPlay(void* user) {
         }
         gPlayerState->LevelRunning = true;
     }
+    CloseLeftoverScreens();
     // The folder's own data file only: no player copy, no fallback.
     gLevel->LoadOrSave(folder, false, 0, nullptr);
-    EnterLevel(folder);
+    EnterLoadedLevel(folder);
     return 0.0f;
 }
 

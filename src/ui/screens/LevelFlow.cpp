@@ -16,6 +16,7 @@
 #include "ui/toolkit/Widgets.h"
 #include "world/PlayerState.h"
 #include "world/creatures/Creature.h"
+#include "world/level/Level.h"
 #include "world/level/LevelPaths.h"
 #include "world/objects/TriggerZone.h"
 
@@ -53,13 +54,12 @@ bool FolderExists(std::string_view path) {
     return std::filesystem::is_directory(plat::ResolvePath(path), ec);
 }
 
-// The screens do not drive the level loader yet: the start-up and test worlds are not ready for
-// the load's own hero and physics. Until they are, a level neither loads nor saves from here.
-bool LevelLoadOrSave(const std::string& levelPath, bool save, int, const std::string*) {
-    DebugPrint(
-        ("Level " + std::string(save ? "save of \"" : "load of \"") + levelPath + "\" is not connected")
-            .c_str());
-    return false;
+bool LevelLoadOrSave(const std::string& levelPath, bool save, int spawnId, const std::string* dataFolder) {
+    if (!gLevel) {
+        DebugPrint(("No level object to " + std::string(save ? "save " : "load ") + levelPath).c_str());
+        return false;
+    }
+    return gLevel->LoadOrSave(levelPath, save, spawnId, dataFolder);
 }
 
 bool IsHudElement(const Menu* m) {
@@ -73,19 +73,6 @@ bool IsHudElement(const Menu* m) {
         }
     }
     return false;
-}
-
-// Screens of the level being left go with it; the HUD is rebuilt by the level start itself, and a
-// menu whose button is running this load is only flagged, so it is reaped after its callbacks.
-void CloseLeftoverScreens() {
-    if (!gMenuManager) {
-        return;
-    }
-    for (Menu* m : gMenuManager->Registered()) {
-        if (!IsHudElement(m)) {
-            m->closeRequested = true;
-        }
-    }
 }
 
 void LoadPlayerLevel(const std::string& levelPath, int entryId) {
@@ -102,40 +89,16 @@ void UpdateBackdrop(const Vec3& at) {
     }
 }
 
+// Where the hero is now: right after a load the frames have not yet copied it into the state.
 Vec3 HeroPosition() {
-    return gPlayerState ? gPlayerState->HeroPosition : Vec3();
+    if (!gPlayerState) {
+        return Vec3();
+    }
+    return gPlayerState->Hero ? *gPlayerState->Hero->GetPosition() : gPlayerState->HeroPosition;
 }
 
 Button* AddButton(Menu* parent, int x, int y, const char* label, bool centre, int font) {
     return new Button(x, y, label, 0, nullptr, parent, centre, font, -1);
-}
-
-void EnterLoadedLevel(const std::string& levelPath) {
-    UpdateBackdrop(HeroPosition());
-    if (gServices) {
-        gServices->EnableGameMouse(true);
-    }
-    const std::string name = gServices ? gServices->GetLevelName() : std::string();
-    int w = 0, h = 0;
-    if (RendererInstance) {
-        RendererInstance->MeasureText(0, name.c_str(), &w, &h);
-    }
-    const int introHeight = static_cast<int>(static_cast<float>(w) * 0.004f * static_cast<float>(h) * 1.4f);
-    CreateGameGUI();
-    if (!name.empty()) {
-        if (gServices) {
-            gServices->Pause();
-        }
-        const float size[2] = {300.0f, static_cast<float>(introHeight + 70)};
-        auto* panel = new Panel(250, (530 - introHeight) >> 1, name.c_str(), size,
-                                "Textures\\GUI\\menu_back.png", nullptr);
-        Button* play = AddButton(panel, 220, introHeight + 25, "PLAY!", false, 0);
-        play->AddCallback(CloseMenu, panel);
-        play->AddCallback(UnpauseGame, nullptr);
-    }
-    if (gServices) {
-        gServices->SetLevelPath(levelPath);
-    }
 }
 
 void StartLevel(const std::string& levelPath, int entryId) {
@@ -165,6 +128,45 @@ float LeadOn(void* panel) {
 }
 
 }  // namespace
+
+void CloseLeftoverScreens() {
+    if (!gMenuManager) {
+        return;
+    }
+    for (Menu* m : gMenuManager->Registered()) {
+        if (!IsHudElement(m)) {
+            m->closeRequested = true;
+        }
+    }
+}
+
+void EnterLoadedLevel(const std::string& levelPath) {
+    UpdateBackdrop(HeroPosition());
+    if (gServices) {
+        gServices->EnableGameMouse(true);
+    }
+    const std::string name = gServices ? gServices->GetLevelName() : std::string();
+    int w = 0, h = 0;
+    if (RendererInstance) {
+        RendererInstance->MeasureText(0, name.c_str(), &w, &h);
+    }
+    const int introHeight = static_cast<int>(static_cast<float>(w) * 0.004f * static_cast<float>(h) * 1.4f);
+    CreateGameGUI();
+    if (!name.empty()) {
+        if (gServices) {
+            gServices->Pause();
+        }
+        const float size[2] = {300.0f, static_cast<float>(introHeight + 70)};
+        auto* panel = new Panel(250, (530 - introHeight) >> 1, name.c_str(), size,
+                                "Textures\\GUI\\menu_back.png", nullptr);
+        Button* play = AddButton(panel, 220, introHeight + 25, "PLAY!", false, 0);
+        play->AddCallback(CloseMenu, panel);
+        play->AddCallback(UnpauseGame, nullptr);
+    }
+    if (gServices) {
+        gServices->SetLevelPath(levelPath);
+    }
+}
 
 bool IsPlayableLevelPath(std::string_view path) {
     constexpr std::string_view kPrefix = "Levels\\";

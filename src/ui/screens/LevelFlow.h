@@ -18,6 +18,14 @@ float EnterGrotto(void* user);
 // user: a LevelExitRequest the callee owns and deletes.
 float ProgressToLevel(void* request);
 
+// Every level load first closes the screens of the level being left; the HUD is rebuilt by the
+// start itself, and a menu whose button runs the load is only flagged, so it goes after its
+// callbacks.
+void CloseLeftoverScreens();
+// The steps after a level has loaded: the backdrop on the hero, the game mouse, the HUD, the
+// level's intro panel (pausing) when it has intro text, and the running level's path.
+void EnterLoadedLevel(const std::string& levelPath);
+
 // The level-end zone's request: a panel with its text and a button leading on to its level.
 void ShowLevelExitPanel(const LevelExitRequest& request);
 

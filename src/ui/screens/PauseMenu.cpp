@@ -1,6 +1,7 @@
 #include "ui/screens/PauseMenu.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "base/Debug.h"
 #include "base/Hooks.h"
@@ -13,6 +14,9 @@
 bool PauseMenuOpen = false;
 
 namespace {
+
+// The open pause menu's holder; kept here so a run that ends with the menu up still frees it.
+std::unique_ptr<PauseMenu> openPauseMenu;
 
 constexpr int kMaxVolumeStep = 10;
 constexpr float kFillWidth = 160.0f;
@@ -82,12 +86,15 @@ PauseMenu::PauseMenu() {
 }
 
 void CreatePauseMenu() {
-    new PauseMenu();
+    openPauseMenu = std::make_unique<PauseMenu>();
 }
 
 float ClosePauseMenu(void* holder) {
     PauseMenuOpen = false;
-    delete static_cast<PauseMenu*>(holder);
+    // Only the open one is freed: a holder already gone is never touched again.
+    if (holder && holder == openPauseMenu.get()) {
+        openPauseMenu.reset();
+    }
     return 0.0f;
 }
 
