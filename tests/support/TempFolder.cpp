@@ -18,10 +18,18 @@ TempFolder::TempFolder() {
     std::filesystem::current_path(path);
 }
 
+TempFolder::TempFolder(const std::filesystem::path& existing) : owned(false) {
+    previous = std::filesystem::current_path();
+    path = existing;
+    std::filesystem::current_path(path);
+}
+
 TempFolder::~TempFolder() {
     std::error_code ec;
     std::filesystem::current_path(previous, ec);
-    std::filesystem::remove_all(path, ec);
+    if (owned) {
+        std::filesystem::remove_all(path, ec);
+    }
 }
 
 void TempFolder::Write(const std::string& name, const std::string& bytes) const {

@@ -8,6 +8,8 @@
 class TempFolder {
   public:
     TempFolder();
+    // Works in that folder and leaves it in place: a second run of the game on the same files.
+    explicit TempFolder(const std::filesystem::path& existing);
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
@@ -20,6 +22,7 @@ class TempFolder {
   private:
     std::filesystem::path path;
     std::filesystem::path previous;
+    bool owned = true;
 };
 
 // A gtest fixture holding a TempFolder.

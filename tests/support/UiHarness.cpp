@@ -146,6 +146,9 @@ int KeyCodeOf(char c) {
     if (c == '0') {
         return key::K0;
     }
+    if (c == '.') {
+        return key::Period;
+    }
     return c == ' ' ? key::Space : 0;
 }
 
@@ -183,6 +186,14 @@ std::unique_ptr<plat::DriverSet> UiHarness::MakeDrivers() {
 }
 
 UiHarness::UiHarness(Screen s) : screen(s) {
+    Start();
+}
+
+UiHarness::UiHarness(Screen s, const std::filesystem::path& gameFolder) : screen(s), folder(gameFolder) {
+    Start();
+}
+
+void UiHarness::Start() {
     gHarness = this;
     // The game's own art, read through the working folder like the game does.
     if (const char* game = std::getenv("BRINE_GAME_DIR")) {

@@ -20,6 +20,7 @@
 // mouse only when no menu took it), drawing with MenuManager::Draw, and the renderer's frame.
 // Sounds asked for through gHooks.PlaySample are kept in `sounds`.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,6 +84,9 @@ class UiHarness {
         Window,    // a real SDL window with the OpenGL device (needs a display, e.g. Xvfb)
     };
     explicit UiHarness(Screen screen = Screen::Recorded);
+    // Runs in that folder and leaves its files behind, so a later harness starts the game again
+    // on them.
+    UiHarness(Screen screen, const std::filesystem::path& gameFolder);
     ~UiHarness();
     UiHarness(const UiHarness&) = delete;
     UiHarness& operator=(const UiHarness&) = delete;
@@ -102,7 +106,7 @@ class UiHarness {
     const FrameRecord& Click(int x, int y);
     // Clicks the centre of the first menu in the tree whose label is this; false when none.
     bool ClickOn(const std::string& label);
-    // Letters, digits and spaces: each a frame held and a frame released.
+    // Letters, digits, dots and spaces: each a frame held and a frame released.
     void Type(const std::string& text);
     const FrameRecord& Last() const { return last; }
 
@@ -122,6 +126,7 @@ class UiHarness {
     Screen screen;
     int cursorX = -99, cursorY = -99;
     std::unique_ptr<plat::DriverSet> MakeDrivers();
+    void Start();
     void Record(const Renderer& r);
     FrameRecord pending;
     FrameRecord last;
@@ -146,5 +151,5 @@ class UiHarness {
     std::vector<int> sounds;
 };
 
-// The game's key code of a letter, digit or space (0 when it has none).
+// The game's key code of a letter, digit, dot or space (0 when it has none).
 int KeyCodeOf(char c);

@@ -11,6 +11,7 @@
 #include "base/Hooks.h"
 #include "platform/emu/Files.h"
 #include "support/UiHarness.h"
+#include "ui/hud/GameGUI.h"
 #include "ui/screens/LevelFlow.h"
 #include "ui/screens/PauseMenu.h"
 #include "ui/screens/PlayerSelectMenu.h"
@@ -264,6 +265,24 @@ TEST_F(Screens, TheLevelEndPanelLeadsOnWithItsOwnCopyOfTheRequest) {
     EXPECT_TRUE(ui.app.IsPaused());
     EXPECT_TRUE(ui.player.HasSavedPosition);
     EXPECT_STREQ(ui.player.SavedLevelPath, "Levels\\HomeBase");
+}
+
+TEST_F(Screens, ALevelStartClosesTheScreensOfTheLevelLeft) {
+    std::filesystem::create_directories("Levels/HomeBase");
+    std::ofstream("Levels/HomeBase/data.map") << "128 sHome.\n";
+    InLevel("Levels\\Level1");
+    ShowOptionsMenu(nullptr);
+    ShowPlayerSelectMenu(nullptr);
+    ui.Frame();
+    ASSERT_TRUE(HasMenu("Ok"));
+    StartAtHomeBase(nullptr);
+    ui.Frames(2);
+    EXPECT_FALSE(HasMenu("Ok"));
+    EXPECT_FALSE(HasMenu("Select"));
+    EXPECT_EQ(CurrentPlayerSelectMenu, nullptr);
+    // What the start itself built stays: the HUD and the intro.
+    EXPECT_NE(gGameGUI.charmBar, nullptr);
+    EXPECT_TRUE(HasMenu("Home."));
 }
 
 TEST_F(Screens, AMissingTargetLevelLeavesThePlayerWhereTheyAre) {

@@ -1,0 +1,396 @@
+// The whole game from a clean folder, played with the mouse and the keys as a player does, on the
+// shipped levels: the title, options, a new player, the home base, pause, the level chain, the
+// grotto, changing back, quitting and starting again. The files are checked after each step.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/Random.h"
+#include "platform/formats/ByteIo.h"
+#include "support/UiHarness.h"
+#include "ui/hud/GameGUI.h"
+#include "ui/screens/LevelFlow.h"
+#include "ui/screens/PauseMenu.h"
+#include "world/EntityManager.h"
+#include "world/creatures/Creature.h"
+#include "world/level/Level.h"
+#include "world/objects/TriggerZone.h"
+
+namespace fs = std::filesystem;
+namespace key = plat::input::key;
+
+namespace {
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A player's save file as the game reads it.
+struct SaveView {
+    bool read = false;
+    PlayerState state;
+};
+
+std::unique_ptr<SaveView> ReadSave(const std::string& player) {
+    auto view = std::make_unique<SaveView>();
+    std::vector<std::string> notes;
+    view->read = view->state.DecodeSave(ReadAll(player), notes);
+    return view;
+}
+
+class PlayThrough : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const char* game = std::getenv("BRINE_GAME_DIR");
+        if (!game || !fs::exists(fs::path(game) / "Levels" / "HomeBase" / "data.map")) {
+            GTEST_SKIP() << "the shipped levels are not built";
+        }
+        // The game folder holds the shipped levels as copies: the run writes player copies
+        // into them.
+        fs::copy(fs::path(game) / "Levels", root.Path() / "Levels", fs::copy_options::recursive);
+        Start();
+    }
+    void TearDown() override {
+        ui.reset();
+        PauseMenuOpen = false;
+    }
+
+    // The program starts on the folder: the objects read init.ini, then the title opens.
+    void Start() {
+        Random::SeedWith(20261219);
+        PauseMenuOpen = false;
+        ui = std::make_unique<UiHarness>(UiHarness::Screen::Recorded, root.Path());
+        ASSERT_TRUE(ui->Ready());
+        ui->MoveTo(5, 5);
+        ShowMainMenu(nullptr);
+        ui->Frames(2);
+    }
+    // The program ends: the objects go, writing their logs.
+    void Stop() { ui.reset(); }
+
+    bool Shows(const std::string& text) { return ui->Frame().FindText(text) != nullptr; }
+    bool HasMenu(const std::string& label) const {
+        for (const MenuInfo& m : ui->MenuTree()) {
+            if (m.label == label && !m.closed) {
+                return true;
+            }
+        }
+        return false;
+    }
+    void Click(const std::string& label) {
+        ASSERT_TRUE(ui->ClickOn(label)) << label << " is not on screen:\n" << ui->DumpMenus();
+        ui->Frames(2);
+    }
+    // Held for four frames, so a command poll sees it down, then let go.
+    void PressEscape() {
+        ui->KeyDown(key::Escape);
+        ui->Frames(4);
+        ui->KeyUp(key::Escape);
+        ui->Frames(3);
+    }
+    // A row of the player list, found by its name as drawn.
+    void ClickListRow(const std::string& name) {
+        const TextRecord* row = ui->Frame().FindText(name);
+        ASSERT_NE(row, nullptr) << name;
+        ui->Click(static_cast<int>(row->x) + 8, static_cast<int>(row->y) + 8);
+    }
+    void TypeIntoTheNameBox(const std::string& text) {
+        const MenuInfo* box = nullptr;
+        const std::vector<MenuInfo> tree = ui->MenuTree();
+        for (const MenuInfo& m : tree) {
+            if (m.className.find("TextBox") != std::string::npos && !m.closed) {
+                box = &m;
+            }
+        }
+        ASSERT_NE(box, nullptr);
+        ui->Click((box->left + box->right) / 2, (box->top + box->bottom) / 2);
+        ui->Type(text);
+    }
+    void AddUser(const std::string& name) {
+        Click("Change Player");
+        Click("Add New User");
+        TypeIntoTheNameBox(name);
+        Click("Ok");
+    }
+
+    Creature* Hero() const { return ui->player.Hero; }
+    Vec3 HeroAt() const { return Hero() ? *Hero()->GetPosition() : Vec3(-1e9f, -1e9f, 0.0f); }
+    std::string LevelPath() const { return ui->app.GetLevelPath(); }
+
+    // The level's exit zone that leads to target.
+    TriggerZone* ZoneTo(const std::string& target) const {
+        TriggerZone* found = nullptr;
+        ui->objects.entities.ForEach([&](Entity* e) {
+            auto* zone = dynamic_cast<TriggerZone*>(e);
+            if (zone && zone->ExitRequest() && zone->ExitRequest()->targetLevel == target) {
+                found = zone;
+            }
+        });
+        return found;
+    }
+    // The hero swims over the zone (put there), and the player lets the left button go on it:
+    // the hero sits at the screen's centre.
+    void ClickTheZoneTo(const std::string& target) {
+        TriggerZone* zone = ZoneTo(target);
+        ASSERT_NE(zone, nullptr) << "no exit to " << target << " in " << LevelPath();
+        Hero()->SetPositionKeepHome(zone->position);
+        ui->MoveTo(400, 300);
+        ui->Frames(5);
+        ui->Hold();
+        ui->Frames(3);
+        ui->Free();
+        ui->Frames(3);
+    }
+    // The intro panel of a level just entered holds the game until its "PLAY!".
+    void PlayPastTheIntro(const std::string& introStart) {
+        const std::string intro = ui->app.GetLevelName();
+        EXPECT_EQ(intro.rfind(introStart, 0), 0u) << intro;
+        EXPECT_TRUE(ui->app.IsPaused());
+        EXPECT_TRUE(HasMenu(intro));
+        Click("PLAY!");
+        EXPECT_FALSE(ui->app.IsPaused());
+        EXPECT_FALSE(HasMenu(intro));
+    }
+    // A level copy's intro changed on disk, so a load shows which file it read.
+    static void MarkCopy(const fs::path& dataMap, const std::string& intro) {
+        std::string text = ReadAll(dataMap);
+        ASSERT_EQ(text.rfind("128 s", 0), 0u);
+        text = "128 s" + intro + text.substr(text.find('\n'));
+        std::ofstream(dataMap, std::ios::binary) << text;
+    }
+    // Where the hero stood once the pause menu held the game: the point the save records.
+    Vec3 SaveAndExit() {
+        PressEscape();
+        EXPECT_TRUE(HasMenu("Resume Game"));
+        const Vec3 at = HeroAt();
+        Click("Save and Exit");
+        EXPECT_TRUE(HasMenu("Play Game!"));
+        EXPECT_FALSE(ui->player.LevelRunning);
+        EXPECT_EQ(LevelPath(), kTitleLevel);
+        return at;
+    }
+
+    TempFolder root;
+    std::unique_ptr<UiHarness> ui;
+};
+
+TEST_F(PlayThrough, TheWholeGameFromACleanFolder) {
+    // 1. The first start: the player list and Player1's save are made, and the title greets over
+    //    the Default level, which runs no game.
+    const std::string ini = ReadAll("init.ini");
+    ASSERT_EQ(ini.size(), 267u);
+    EXPECT_EQ(ini.substr(11, 8), std::string("Player1\0", 8));
+    EXPECT_EQ(fs::file_size("Player1"), 30460u);
+    EXPECT_TRUE(Shows("Welcome, Player1!"));
+    EXPECT_EQ(LevelPath(), "Levels\\Default");
+    ASSERT_NE(Hero(), nullptr) << "the title's world has its hero";
+    EXPECT_FALSE(ui->player.LevelRunning);
+    EXPECT_FALSE(ui->app.gameMouseEnabled);
+    EXPECT_EQ(gGameGUI.charmBar, nullptr);
+
+    // 2. Escape on the title opens nothing.
+    PressEscape();
+    EXPECT_FALSE(HasMenu("Resume Game"));
+
+    // 3. Options: sound two steps up, music one down.
+    Click("Options");
+    ASSERT_TRUE(HasMenu("+"));
+    ui->Click(250 + 227 + 12, 200 + 40 + 12);
+    ui->Click(250 + 227 + 12, 200 + 40 + 12);
+    ui->Click(250 + 40 + 12, 200 + 103 + 12);
+    std::vector<float> fills;
+    for (const QuadRecord& q : ui->Frame().quads) {
+        if (q.colours[0] == 0xC85A005Au) {
+            fills.push_back(q.right - q.left);
+        }
+    }
+    EXPECT_EQ(fills, (std::vector<float>{112.0f, 64.0f}));
+    Click("Ok");
+    EXPECT_FALSE(Shows("Sound Volume"));
+
+    // 4. A new player by name: selected, written to the list, given a save; Player1 keeps the
+    //    volumes it set.
+    AddUser("tester");
+    EXPECT_TRUE(HasMenu("Select")) << "the list opens again";
+    EXPECT_EQ(ui->app.GetPlayerName(), "tester");
+    {
+        const std::string list = ReadAll("init.ini");
+        const plat::ByteReader r(list);
+        EXPECT_EQ(r.I32(3), 1);
+        EXPECT_EQ(r.I32(7), 2);
+    }
+    EXPECT_TRUE(fs::exists("tester"));
+    {
+        auto p1 = ReadSave("Player1");
+        ASSERT_TRUE(p1->read);
+        EXPECT_EQ(p1->state.SoundVolume, 7);
+        EXPECT_EQ(p1->state.MusicVolume, 4);
+    }
+
+    // 5. Names that cannot be a player change nothing.
+    const std::string listBefore = ReadAll("init.ini");
+    for (const char* bad : {"init.ini", "levels", "tester"}) {
+        SCOPED_TRACE(bad);
+        Click("Add New User");
+        TypeIntoTheNameBox(bad);
+        Click("Ok");
+        EXPECT_EQ(ui->app.GetPlayerNames().size(), 2u);
+        EXPECT_EQ(ReadAll("init.ini"), listBefore);
+        if (!HasMenu("Select")) {
+            Click("Cancel");
+        }
+    }
+
+    // 6. Select the new player: the title greets them.
+    if (!HasMenu("Select")) {
+        Click("Change Player");
+    }
+    ClickListRow("tester");
+    Click("Select");
+    EXPECT_TRUE(Shows("Welcome, tester!"));
+
+    // 7. "Play Game!" without a saved point: the home base from its own folder, paused by its
+    //    intro, with the HUD and the game mouse; Escape opens nothing over the intro.
+    Click("Play Game!");
+    EXPECT_EQ(LevelPath(), "Levels\\HomeBase");
+    EXPECT_TRUE(ui->player.LevelRunning);
+    EXPECT_TRUE(ui->app.gameMouseEnabled);
+    EXPECT_NE(gGameGUI.charmBar, nullptr);
+    EXPECT_FALSE(fs::exists("Levels/HomeBase/tester/data.map"));
+    PressEscape();
+    EXPECT_FALSE(HasMenu("Resume Game"));
+    PlayPastTheIntro("Welcome home, little dolphin!");
+
+    // 8. Swim: the held left button draws the hero toward the cursor.
+    const Vec3 start = HeroAt();
+    ui->MoveTo(400, 120);
+    ui->Hold();
+    ui->Frames(90);
+    ui->Free();
+    ui->Frames(2);
+    const Vec3 swum = HeroAt();
+    EXPECT_GT((swum.x - start.x) * (swum.x - start.x) + (swum.y - start.y) * (swum.y - start.y),
+              60.0f * 60.0f);
+
+    // 14. Pause, resume, pause again and save: the player's copy and the saved point are written.
+    PressEscape();
+    EXPECT_TRUE(HasMenu("Resume Game"));
+    EXPECT_TRUE(ui->app.IsPaused());
+    Click("Resume Game");
+    EXPECT_FALSE(ui->app.IsPaused());
+    EXPECT_FALSE(PauseMenuOpen);
+    const Vec3 leftAt = SaveAndExit();
+    EXPECT_TRUE(fs::exists("Levels/HomeBase/tester/data.map"));
+    {
+        auto t = ReadSave("tester");
+        ASSERT_TRUE(t->read);
+        EXPECT_TRUE(t->state.HasSavedPosition);
+        EXPECT_STREQ(t->state.SavedLevelPath, "Levels\\HomeBase");
+        EXPECT_NEAR(t->state.SavedX, leftAt.x, 1.0f);
+        EXPECT_NEAR(t->state.SavedY, leftAt.y, 1.0f);
+    }
+
+    // 15. "Play Game!" resumes from the player's copy at the saved point; the great whirlpool's
+    //     panel leads on to Level1 at its entry 1, and Escape opens nothing over the panel.
+    MarkCopy("Levels/HomeBase/tester/data.map", "Back in the home base.");
+    Click("Play Game!");
+    EXPECT_EQ(LevelPath(), "Levels\\HomeBase");
+    PlayPastTheIntro("Back in the home base.");
+    EXPECT_NEAR(HeroAt().x, leftAt.x, 1.0f);
+    EXPECT_NEAR(HeroAt().y, leftAt.y, 1.0f);
+    ClickTheZoneTo("Levels\\Level1");
+    const std::string whirlpool = "The great whirlpool carries you out to the Kelp Shallows.";
+    ASSERT_TRUE(HasMenu(whirlpool));
+    EXPECT_TRUE(ui->app.IsPaused());
+    PressEscape();
+    EXPECT_FALSE(HasMenu("Resume Game"));
+    Click("PLAY!");
+    EXPECT_EQ(LevelPath(), "Levels\\Level1");
+    EXPECT_FALSE(HasMenu(whirlpool));
+    ASSERT_TRUE(gLevel->hasStartCell);
+    EXPECT_NE(HeroAt().x, gLevel->startCell.x) << "entry 1's spawn point, beside the start";
+    PlayPastTheIntro("The Kelp Shallows.");
+    {
+        auto t = ReadSave("tester");
+        EXPECT_STREQ(t->state.SavedLevelPath, "Levels\\HomeBase") << "the point where the level was left";
+    }
+
+    // 16. The meal zone fires once enough is eaten, and leads on at entry 0: Level2's start.
+    ui->player.MealsEaten = 40.0f;
+    ui->Frames(90);
+    const std::string meal = "Full of kelp-fed fish, you ride the tide to the Turtle Reef.";
+    ASSERT_TRUE(HasMenu(meal)) << ui->DumpMenus();
+    Click("PLAY!");
+    EXPECT_EQ(LevelPath(), "Levels\\Level2");
+    EXPECT_EQ(HeroAt().x, gLevel->startCell.x);
+    EXPECT_EQ(HeroAt().y, gLevel->startCell.y);
+    PlayPastTheIntro("The Turtle Reef.");
+    const Vec3 reefAt = SaveAndExit();
+
+    // 17. The grotto: what is gained there is kept by "Save and Exit", which records no saved
+    //     point in it.
+    Click("My Grotto");
+    EXPECT_EQ(LevelPath(), "Levels\\Grotto");
+    EXPECT_TRUE(ui->player.GrottoFlag);
+    PlayPastTheIntro("My Grotto.");
+    const int shards = ui->player.FireShards + 5;
+    ui->player.FireShards = shards;
+    SaveAndExit();
+    EXPECT_TRUE(fs::exists("Levels/Grotto/tester/data.map"));
+    {
+        auto t = ReadSave("tester");
+        EXPECT_EQ(t->state.FireShards, shards);
+        EXPECT_STREQ(t->state.SavedLevelPath, "Levels\\Level2");
+        EXPECT_NEAR(t->state.SavedX, reefAt.x, 1.0f);
+    }
+
+    // 18. "My Grotto" again reads the player's copy; its exit leads home to entry 3.
+    MarkCopy("Levels/Grotto/tester/data.map", "My Grotto, as I left it.");
+    Click("My Grotto");
+    PlayPastTheIntro("My Grotto, as I left it.");
+    ClickTheZoneTo("Levels\\HomeBase");
+    ASSERT_TRUE(HasMenu("The current carries you home."));
+    Click("PLAY!");
+    EXPECT_EQ(LevelPath(), "Levels\\HomeBase");
+    EXPECT_NE(HeroAt().x, gLevel->startCell.x) << "entry 3's spawn point by the hidden pool";
+    PlayPastTheIntro("Back in the home base.");
+    const Vec3 homeAt = SaveAndExit();
+
+    // 19. Back to Player1, who has never played: the home base from its own folder.
+    Click("Change Player");
+    ClickListRow("Player1");
+    Click("Select");
+    EXPECT_TRUE(Shows("Welcome, Player1!"));
+    Click("Play Game!");
+    PlayPastTheIntro("Welcome home, little dolphin!");
+    SaveAndExit();
+
+    // 20. Quit: Player1's title level copy is written and the game asks to close.
+    Click("Quit");
+    EXPECT_EQ(ui->scriptedShell.quitsPosted, 1);
+    EXPECT_TRUE(fs::exists("Levels/Default/Player1/data.map"));
+    Stop();
+    EXPECT_EQ(ReadAll("logout.txt").find('\n'), ReadAll("logout.txt").size() - 1) << "one statistics line";
+    EXPECT_NE(ReadAll("Program.log").find("------ ENDING"), std::string::npos);
+
+    // 21. Starting again greets the player the list names as current, and "Play Game!" resumes
+    //     where that player saved.
+    Start();
+    EXPECT_TRUE(Shows("Welcome, tester!"));
+    Click("Play Game!");
+    EXPECT_EQ(LevelPath(), "Levels\\HomeBase");
+    PlayPastTheIntro("Back in the home base.");
+    EXPECT_NEAR(HeroAt().x, homeAt.x, 1.0f);
+    EXPECT_NEAR(HeroAt().y, homeAt.y, 1.0f);
+}
+
+}  // namespace
