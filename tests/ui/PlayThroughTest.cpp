@@ -3,36 +3,24 @@
 // grotto, changing back, quitting and starting again. The files are checked after each step.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "base/Random.h"
 #include "platform/formats/ByteIo.h"
+#include "support/ShippedGame.h"
 #include "support/UiHarness.h"
 #include "ui/hud/GameGUI.h"
 #include "ui/screens/LevelFlow.h"
 #include "ui/screens/PauseMenu.h"
-#include "world/EntityManager.h"
 #include "world/creatures/Creature.h"
 #include "world/level/Level.h"
-#include "world/objects/TriggerZone.h"
 
 namespace fs = std::filesystem;
-namespace key = plat::input::key;
 
 namespace {
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // A player's save file as the game reads it.
 struct SaveView {
@@ -43,122 +31,17 @@ struct SaveView {
 std::unique_ptr<SaveView> ReadSave(const std::string& player) {
     auto view = std::make_unique<SaveView>();
     std::vector<std::string> notes;
-    view->read = view->state.DecodeSave(ReadAll(player), notes);
+    view->read = view->state.DecodeSave(OnShippedGame::ReadAll(player), notes);
     return view;
 }
 
-class PlayThrough : public ::testing::Test {
+class PlayThrough : public OnShippedGame {
   protected:
-    void SetUp() override {
-        const char* game = std::getenv("BRINE_GAME_DIR");
-        if (!game || !fs::exists(fs::path(game) / "Levels" / "HomeBase" / "data.map")) {
-            GTEST_SKIP() << "the shipped levels are not built";
-        }
-        // The game folder holds the shipped levels as copies: the run writes player copies
-        // into them.
-        fs::copy(fs::path(game) / "Levels", root.Path() / "Levels", fs::copy_options::recursive);
-        Start();
-    }
-    void TearDown() override {
-        ui.reset();
-        PauseMenuOpen = false;
-    }
-
-    // The program starts on the folder: the objects read init.ini, then the title opens.
-    void Start() {
-        Random::SeedWith(20261219);
-        PauseMenuOpen = false;
-        ui = std::make_unique<UiHarness>(UiHarness::Screen::Recorded, root.Path());
-        ASSERT_TRUE(ui->Ready());
-        ui->MoveTo(5, 5);
-        ShowMainMenu(nullptr);
-        ui->Frames(2);
-    }
-    // The program ends: the objects go, writing their logs.
-    void Stop() { ui.reset(); }
-
-    bool Shows(const std::string& text) { return ui->Frame().FindText(text) != nullptr; }
-    bool HasMenu(const std::string& label) const {
-        for (const MenuInfo& m : ui->MenuTree()) {
-            if (m.label == label && !m.closed) {
-                return true;
-            }
-        }
-        return false;
-    }
-    void Click(const std::string& label) {
-        ASSERT_TRUE(ui->ClickOn(label)) << label << " is not on screen:\n" << ui->DumpMenus();
-        ui->Frames(2);
-    }
-    // Held for four frames, so a command poll sees it down, then let go.
-    void PressEscape() {
-        ui->KeyDown(key::Escape);
-        ui->Frames(4);
-        ui->KeyUp(key::Escape);
-        ui->Frames(3);
-    }
-    // A row of the player list, found by its name as drawn.
-    void ClickListRow(const std::string& name) {
-        const TextRecord* row = ui->Frame().FindText(name);
-        ASSERT_NE(row, nullptr) << name;
-        ui->Click(static_cast<int>(row->x) + 8, static_cast<int>(row->y) + 8);
-    }
-    void TypeIntoTheNameBox(const std::string& text) {
-        const MenuInfo* box = nullptr;
-        const std::vector<MenuInfo> tree = ui->MenuTree();
-        for (const MenuInfo& m : tree) {
-            if (m.className.find("TextBox") != std::string::npos && !m.closed) {
-                box = &m;
-            }
-        }
-        ASSERT_NE(box, nullptr);
-        ui->Click((box->left + box->right) / 2, (box->top + box->bottom) / 2);
-        ui->Type(text);
-    }
     void AddUser(const std::string& name) {
         Click("Change Player");
         Click("Add New User");
         TypeIntoTheNameBox(name);
         Click("Ok");
-    }
-
-    Creature* Hero() const { return ui->player.Hero; }
-    Vec3 HeroAt() const { return Hero() ? *Hero()->GetPosition() : Vec3(-1e9f, -1e9f, 0.0f); }
-    std::string LevelPath() const { return ui->app.GetLevelPath(); }
-
-    // The level's exit zone that leads to target.
-    TriggerZone* ZoneTo(const std::string& target) const {
-        TriggerZone* found = nullptr;
-        ui->objects.entities.ForEach([&](Entity* e) {
-            auto* zone = dynamic_cast<TriggerZone*>(e);
-            if (zone && zone->ExitRequest() && zone->ExitRequest()->targetLevel == target) {
-                found = zone;
-            }
-        });
-        return found;
-    }
-    // The hero swims over the zone (put there), and the player lets the left button go on it:
-    // the hero sits at the screen's centre.
-    void ClickTheZoneTo(const std::string& target) {
-        TriggerZone* zone = ZoneTo(target);
-        ASSERT_NE(zone, nullptr) << "no exit to " << target << " in " << LevelPath();
-        Hero()->SetPositionKeepHome(zone->position);
-        ui->MoveTo(400, 300);
-        ui->Frames(5);
-        ui->Hold();
-        ui->Frames(3);
-        ui->Free();
-        ui->Frames(3);
-    }
-    // The intro panel of a level just entered holds the game until its "PLAY!".
-    void PlayPastTheIntro(const std::string& introStart) {
-        const std::string intro = ui->app.GetLevelName();
-        EXPECT_EQ(intro.rfind(introStart, 0), 0u) << intro;
-        EXPECT_TRUE(ui->app.IsPaused());
-        EXPECT_TRUE(HasMenu(intro));
-        Click("PLAY!");
-        EXPECT_FALSE(ui->app.IsPaused());
-        EXPECT_FALSE(HasMenu(intro));
     }
     // A level copy's intro changed on disk, so a load shows which file it read.
     static void MarkCopy(const fs::path& dataMap, const std::string& intro) {
@@ -167,20 +50,6 @@ class PlayThrough : public ::testing::Test {
         text = "128 s" + intro + text.substr(text.find('\n'));
         std::ofstream(dataMap, std::ios::binary) << text;
     }
-    // Where the hero stood once the pause menu held the game: the point the save records.
-    Vec3 SaveAndExit() {
-        PressEscape();
-        EXPECT_TRUE(HasMenu("Resume Game"));
-        const Vec3 at = HeroAt();
-        Click("Save and Exit");
-        EXPECT_TRUE(HasMenu("Play Game!"));
-        EXPECT_FALSE(ui->player.LevelRunning);
-        EXPECT_EQ(LevelPath(), kTitleLevel);
-        return at;
-    }
-
-    TempFolder root;
-    std::unique_ptr<UiHarness> ui;
 };
 
 TEST_F(PlayThrough, TheWholeGameFromACleanFolder) {
