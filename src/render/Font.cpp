@@ -491,6 +491,11 @@ int Font::DrawTextWrapped(float x, float y, uint32_t colour, const char* text, i
                 waveY = py + waveAmplitude * std::sin(wavePhase + static_cast<float>(pos) + 2.0f);
             }
             EmitGlyph(out + triangles * 3, c, px, wave ? prevWaveY : py, waveY, current, widthSum);
+            // The space after a word moves the pen, so the line's width holds it too; otherwise
+            // every line runs past the width by its spaces.
+            if (pos == j && c == ' ') {
+                lineWidth += GlyphWidth(' ');
+            }
             prevWaveY = waveY;
             triangles += 2;
             ++drawn;

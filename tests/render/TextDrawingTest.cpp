@@ -161,7 +161,7 @@ TEST_F(TextDrawing, LongPlainTextFlushesWhenTheBufferWouldOverflow) {
 }
 
 TEST_F(TextDrawing, WrappedWordsBreakAtTheWidth) {
-    // Each word is drawn with the space after it; the spaces do not count toward the width.
+    // Each word is drawn with the space after it.
     EXPECT_EQ(font.DrawTextWrapped(0, 0, kWhite, "AA AA AA", 50, 0, 0), 80);
     ASSERT_EQ(Glyphs(), 8);
     const float xs[] = {-0.5f, 9.5f, 19.5f, 29.5f, 39.5f, 49.5f, -0.5f, 9.5f};
@@ -169,6 +169,28 @@ TEST_F(TextDrawing, WrappedWordsBreakAtTheWidth) {
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(TopLeft(i).x, xs[i]) << i;
         EXPECT_EQ(TopLeft(i).y, ys[i]) << i;
+    }
+}
+
+TEST_F(TextDrawing, WrappedLinesStayInsideTheWidthWithTheirSpaces) {
+    // The words alone (60) would fit in 65; with the two spaces drawn between them they do not.
+    font.DrawTextWrapped(0, 0, kWhite, "AA AA AA", 65, 0, 0);
+    ASSERT_EQ(Glyphs(), 8);
+    EXPECT_EQ(TopLeft(6).x, -0.5f);
+    EXPECT_EQ(TopLeft(6).y, 15.5f);
+    // A long text of short words: no letter of any line ends past the width (a space after the
+    // last word of a line may, unseen).
+    device.ClearLog();
+    std::string words;
+    for (int i = 0; i < 40; ++i) {
+        words += i % 3 ? "AiA " : "A ";
+    }
+    font.DrawTextWrapped(20, 0, kWhite, words.c_str(), 100, 0, 0);
+    ASSERT_EQ(Glyphs(), static_cast<int>(words.size()));
+    for (int g = 0; g < Glyphs(); ++g) {
+        if (words[static_cast<size_t>(g)] != ' ') {
+            EXPECT_LE(Vertex(g * 6 + 2).x, 20.0f + 100.0f) << g;  // the right edge of glyph g
+        }
     }
 }
 
