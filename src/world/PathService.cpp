@@ -1,6 +1,7 @@
 #include "world/PathService.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 
@@ -75,14 +76,47 @@ Entry Pop(std::vector<Entry>& heap) {
     return root;
 }
 
+// Both entry kinds are eight bytes, moved about below as plain bits.
+template <class Entry>
+uint64_t BitsOf(Entry e) {
+    return std::bit_cast<uint64_t>(e);
+}
+template <class Entry>
+Entry EntryOf(uint64_t bits) {
+    return std::bit_cast<Entry>(bits);
+}
+
+// The classic make-heap: every parent from the last down to the root sinks as in SinkHole.
 template <class Entry>
 void Make(std::vector<Entry>& heap) {
     const size_t len = heap.size();
     if (len < 2) {
         return;
     }
-    for (size_t parent = (len - 2) / 2 + 1; parent-- > 0;) {
+    size_t parent = len / 2;
+    // From len / 4 up, a parent's children are leaves, so its sink is one exchange or none. With
+    // many equal f which one is unforeseeable, so these are done with masks instead of branches
+    // (half the parents, and no subtree shared); a lone left child goes the ordinary way.
+    const size_t leafParents = len / 4;
+    if (len % 2 == 0) {
+        --parent;
         SinkHole(heap, parent, len, heap[parent]);
+    }
+    Entry* const at = heap.data();
+    for (; parent-- > leafParents;) {
+        const size_t left = 2 * parent + 1;
+        const Entry x = at[parent], a = at[left], b = at[left + 1];
+        const uint64_t right = 0 - static_cast<uint64_t>(FOf(b) <= FOf(a));
+        const uint64_t down = 0 - static_cast<uint64_t>(std::min(FOf(a), FOf(b)) <= FOf(x));
+        const uint64_t xb = BitsOf(x), ab = BitsOf(a), bb = BitsOf(b);
+        const uint64_t child = (bb & right) | (ab & ~right);
+        const uint64_t below = (xb & down) | (child & ~down);
+        at[parent] = EntryOf<Entry>((child & down) | (xb & ~down));
+        at[left] = EntryOf<Entry>((ab & right) | (below & ~right));
+        at[left + 1] = EntryOf<Entry>((below & right) | (bb & ~right));
+    }
+    for (size_t upper = leafParents; upper-- > 0;) {
+        SinkHole(heap, upper, len, heap[upper]);
     }
 }
 
