@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/StartUp.h"
 #include "render/AnimationSheet.h"
 #include "render/Camera.h"
 #include "render/Renderer.h"
@@ -33,13 +34,19 @@ inline void EndHarnessWorld(UiHarness& ui) {
 
 class HarnessScene : public ::testing::Test {
   protected:
-    // Skips when the art is not built; needed names a file the test's own scene uses.
-    void SetUpScene(const char* needed) {
+    // Skips when the art is not built; needed names a file the test's own scene uses. With
+    // startUp, the textures are first loaded in the game's start-up order, so that their slots,
+    // and with them what lies over what, are the game's.
+    void SetUpScene(const char* needed, bool startUp = false) {
         const char* game = std::getenv("BRINE_GAME_DIR");
         if (!game || !std::filesystem::exists(std::filesystem::path(game) / needed)) {
             GTEST_SKIP() << "no game art built";
         }
         ASSERT_TRUE(ui.Ready());
+        if (startUp) {
+            SetFixedRenderStates(*ui.renderer);
+            ui.LoadStartUpAssets();
+        }
         ASSERT_TRUE(StartPhysicsEngine());
         started = true;
         ASSERT_TRUE(ui.objects.physics.Init());

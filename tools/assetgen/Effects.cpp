@@ -88,22 +88,39 @@ void Digit(cairo_t* cr, const std::string& text, double cx, double cy, double si
     cairo_restore(cr);
 }
 
+// A tube lit along its middle, so that it reads the same either way up.
+void TubeFill(cairo_t* cr, Color c, double y, double h) {
+    cairo_pattern_t* pat = cairo_pattern_create_linear(0, y, 0, y + h);
+    Color edge = Shade(c, -0.25), lit = Shade(c, 0.3);
+    cairo_pattern_add_color_stop_rgba(pat, 0, edge.r, edge.g, edge.b, edge.a);
+    cairo_pattern_add_color_stop_rgba(pat, 0.3, c.r, c.g, c.b, c.a);
+    cairo_pattern_add_color_stop_rgba(pat, 0.5, lit.r, lit.g, lit.b, lit.a);
+    cairo_pattern_add_color_stop_rgba(pat, 0.7, c.r, c.g, c.b, c.a);
+    cairo_pattern_add_color_stop_rgba(pat, 1, edge.r, edge.g, edge.b, edge.a);
+    cairo_set_source(cr, pat);
+    cairo_fill(cr);
+    cairo_pattern_destroy(pat);
+}
+
 void LifeBars(Output& out, const char* path, Color full, Color empty) {
-    // Frame 0 the background, frames 1 (full) .. 7 (almost empty). Symmetric top to bottom.
+    // Frame 0 the background, frames 1 (full) .. 7 (almost empty). Symmetric top to bottom. The
+    // bar is drawn at a third to a whole of its size over every sea the levels use, so the fill
+    // takes most of its height, in a hue no sea has.
     Canvas cv(1024, 16);
     DrawGrid(cv, 8, 1, 128, 16, [&](cairo_t* cr, int f) {
-        RoundRect(cr, 3, 3, 122, 10, 5);
+        RoundRect(cr, 3, 2, 122, 12, 6);
         if (f == 0) {
-            Shaded(cr, Rgb(0x1b2230, 0.85), 1.5, 0.1, 0.1);
+            Flat(cr, Rgb(0x141a26, 0.85));
+            RoundRect(cr, 3, 2, 122, 12, 6);
+            Outline(cr, Rgb(0x0b1018, 0.9), 1.2);
             return;
         }
-        Flat(cr, Rgb(0x1b2230, 0.6));
+        Flat(cr, Rgb(0x141a26, 0.6));
         double k = (8 - f) / 7.0;
-        Color c = Mix(empty, full, k);
-        RoundRect(cr, 5, 5, 118 * k, 6, 3);
-        Shaded(cr, c, 0, 0.35, 0.15);
-        RoundRect(cr, 3, 3, 122, 10, 5);
-        Outline(cr, Rgb(0x0b1018, 0.9), 1.4);
+        RoundRect(cr, 4.5, 3.5, 119 * k, 9, 4.5);
+        TubeFill(cr, Mix(empty, full, k), 3.5, 9);
+        RoundRect(cr, 3, 2, 122, 12, 6);
+        Outline(cr, Rgb(0x0b1018, 0.9), 1.2);
     });
     out.WriteImage(path, cv.Take(), Fmt::Png, kFamily, 8, 1);
 }
@@ -160,9 +177,9 @@ void AddEffectJobs(JobList& jobs) {
         Save(out, "Textures/claws.png", cv);
     });
     jobs.push_back(
-        [](Output& out) { LifeBars(out, "Textures/LifeComposite.png", Rgb(0x62d26f), Rgb(0xe04a3a)); });
+        [](Output& out) { LifeBars(out, "Textures/LifeComposite.png", Rgb(0xb4ee34), Rgb(0xe04a3a)); });
     jobs.push_back(
-        [](Output& out) { LifeBars(out, "Textures/LifeComposite2.png", Rgb(0x5ec8f2), Rgb(0x9b6bd6)); });
+        [](Output& out) { LifeBars(out, "Textures/LifeComposite2.png", Rgb(0xf06ad8), Rgb(0x7a5ad0)); });
     auto bubble = [](cairo_t* cr, double s, Color tint) {
         Ellipse(cr, s / 2, s / 2, s * 0.42, s * 0.42);
         cairo_pattern_t* pat = cairo_pattern_create_radial(s / 2, s / 2, 0, s / 2, s / 2, s * 0.42);
