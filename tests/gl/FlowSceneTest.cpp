@@ -3,11 +3,11 @@
 // BRINE_SHOT_DIR, when set, keeps the pictures.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "HarnessScene.h"
 #include "render/Renderer.h"
 #include "support/ShippedGame.h"
 
@@ -19,29 +19,10 @@ class FlowScene : public OnShippedGame {
   protected:
     FlowScene() : OnShippedGame(UiHarness::Screen::Window) {}
 
-    std::vector<uint32_t> Picture(const char* name) {
-        std::vector<uint32_t> argb;
-        int w = 0, h = 0;
-        ui->renderer->CaptureNextPresent();
-        ui->Frames(2);
-        EXPECT_TRUE(ui->renderer->TakeCapture(argb, w, h));
-        argb.resize(800 * 600);
-        if (const char* dir = std::getenv("BRINE_SHOT_DIR")) {
-            EXPECT_TRUE(ui->Capture((fs::path(dir) / name).string()));
-        }
-        return argb;
-    }
-    // How many pixels of the area differ between two pictures.
+    std::vector<uint32_t> Picture(const char* name) { return TakePicture(*ui, name); }
     static int Changed(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int x0, int y0, int x1,
                        int y1) {
-        int n = 0;
-        for (int y = y0; y < y1; ++y) {
-            for (int x = x0; x < x1; ++x) {
-                const size_t i = static_cast<size_t>(y) * 800 + static_cast<size_t>(x);
-                n += a[i] != b[i] ? 1 : 0;
-            }
-        }
-        return n;
+        return ChangedPixels(a, b, x0, y0, x1, y1);
     }
 };
 

@@ -32,6 +32,37 @@ inline void EndHarnessWorld(UiHarness& ui) {
     ActiveCamera = nullptr;
 }
 
+// The next presented picture, 800 x 600; kept as name under BRINE_SHOT_DIR when set and a name
+// is given.
+inline std::vector<uint32_t> TakePicture(UiHarness& ui, const char* name = nullptr) {
+    std::vector<uint32_t> argb;
+    int w = 0, h = 0;
+    ui.renderer->CaptureNextPresent();
+    ui.Frames(2);
+    EXPECT_TRUE(ui.renderer->TakeCapture(argb, w, h));
+    EXPECT_EQ(w, 800);
+    EXPECT_EQ(h, 600);
+    argb.resize(800 * 600);
+    const char* dir = std::getenv("BRINE_SHOT_DIR");
+    if (dir && name) {
+        EXPECT_TRUE(ui.Capture((std::filesystem::path(dir) / name).string()));
+    }
+    return argb;
+}
+
+// How many pixels of the area differ between two pictures.
+inline int ChangedPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int x0, int y0,
+                         int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            size_t i = static_cast<size_t>(y) * 800 + static_cast<size_t>(x);
+            n += a[i] != b[i] ? 1 : 0;
+        }
+    }
+    return n;
+}
+
 class HarnessScene : public ::testing::Test {
   protected:
     // Skips when the art is not built; needed names a file the test's own scene uses. With
@@ -75,34 +106,10 @@ class HarnessScene : public ::testing::Test {
         ui.app.hero = nullptr;
         ui.player.Hero = nullptr;
     }
-    // The next presented picture, 800 x 600; kept as name under BRINE_SHOT_DIR when set and a
-    // name is given.
-    std::vector<uint32_t> Picture(const char* name = nullptr) {
-        std::vector<uint32_t> argb;
-        int w = 0, h = 0;
-        ui.renderer->CaptureNextPresent();
-        ui.Frames(2);
-        EXPECT_TRUE(ui.renderer->TakeCapture(argb, w, h));
-        EXPECT_EQ(w, 800);
-        EXPECT_EQ(h, 600);
-        argb.resize(800 * 600);
-        const char* dir = std::getenv("BRINE_SHOT_DIR");
-        if (dir && name) {
-            EXPECT_TRUE(ui.Capture((std::filesystem::path(dir) / name).string()));
-        }
-        return argb;
-    }
-    // How many pixels of the area differ between two pictures.
+    std::vector<uint32_t> Picture(const char* name = nullptr) { return TakePicture(ui, name); }
     static int Changed(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int x0, int y0, int x1,
                        int y1) {
-        int n = 0;
-        for (int y = y0; y < y1; ++y) {
-            for (int x = x0; x < x1; ++x) {
-                size_t i = static_cast<size_t>(y) * 800 + static_cast<size_t>(x);
-                n += a[i] != b[i] ? 1 : 0;
-            }
-        }
-        return n;
+        return ChangedPixels(a, b, x0, y0, x1, y1);
     }
 
     UiHarness ui{UiHarness::Screen::Window};

@@ -16,6 +16,7 @@
 #include "ui/screens/LevelFlow.h"
 #include "ui/screens/PauseMenu.h"
 #include "world/creatures/Creature.h"
+#include "world/creatures/Kinds.h"
 #include "world/level/Level.h"
 
 namespace fs = std::filesystem;
@@ -37,6 +38,14 @@ std::unique_ptr<SaveView> ReadSave(const std::string& player) {
 
 class PlayThrough : public OnShippedGame {
   protected:
+    bool HasOpen(const std::string& className) const {
+        for (const MenuInfo& m : ui->MenuTree()) {
+            if (m.level == 0 && !m.closed && m.className.find(className) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
     void AddUser(const std::string& name) {
         Click("Change Player");
         Click("Add New User");
@@ -150,6 +159,68 @@ TEST_F(PlayThrough, TheWholeGameFromACleanFolder) {
     EXPECT_GT((swum.x - start.x) * (swum.x - start.x) + (swum.y - start.y) * (swum.y - start.y),
               60.0f * 60.0f);
 
+    // 9. The gauge's dial opens the automatic crystal screen, paused; "Lava Mode", then "PLAY!".
+    ui->Click(760, 560);
+    ASSERT_TRUE(HasMenu("Lava Mode")) << ui->DumpMenus();
+    EXPECT_TRUE(ui->app.IsPaused());
+    Click("Lava Mode");
+    EXPECT_EQ(ui->player.AutoConsumeMode, 1);
+    Click("PLAY!");
+    EXPECT_FALSE(HasMenu("Lava Mode"));
+    EXPECT_FALSE(ui->app.IsPaused());
+
+    // 10 and 13. The inventory from its HUD button pauses the game, and Escape opens nothing over
+    //     it; its cancel button closes it. 11. The same for the skills screen.
+    struct Screen {
+        int openX, openY, cancelX, cancelY;
+        const char* className;
+    };
+    for (const Screen& screen :
+         {Screen{97, 552, 462, 552, "InventoryMenu"}, Screen{95, 582, 547, 552, "SkillsMenu"}}) {
+        SCOPED_TRACE(screen.className);
+        ui->Click(screen.openX, screen.openY);
+        ASSERT_TRUE(HasOpen(screen.className)) << ui->DumpMenus();
+        EXPECT_TRUE(ui->app.IsPaused());
+        PressEscape();
+        EXPECT_FALSE(HasMenu("Resume Game"));
+        ui->Click(screen.cancelX, screen.cancelY);
+        ui->Frames(2);
+        EXPECT_FALSE(HasOpen(screen.className));
+        EXPECT_FALSE(ui->app.IsPaused());
+    }
+
+    // 12. Pip, clicked, opens the dialogue at its first node; a choice leads on, and the quest
+    //     choice puts the quest into the player's list.
+    FriendPenguin* pip = nullptr;
+    ui->objects.entities.ForEach([&](Entity* e) {
+        if (auto* f = dynamic_cast<FriendPenguin*>(e)) {
+            pip = f;
+        }
+    });
+    ASSERT_NE(pip, nullptr);
+    const Vec3 beforeTalk = HeroAt();
+    Hero()->SetPositionKeepHome(Vec3(pip->GetPosition()->x + 100.0f, pip->GetPosition()->y, 0.0f));
+    ui->Frames(3);
+    ui->Click(400 - 100, 300);
+    ASSERT_TRUE(HasMenu("Who are you?")) << ui->DumpMenus();
+    EXPECT_TRUE(ui->app.IsPaused());
+    PressEscape();
+    EXPECT_FALSE(HasMenu("Resume Game"));
+    Click("Who are you?");
+    Click("I will find the way onward.");
+    bool quest = false;
+    for (int i = 0; i < ui->player.QuestCount; ++i) {
+        quest = quest || ui->player.Quests[i].Id == 1;
+    }
+    EXPECT_TRUE(quest);
+    if (HasMenu("Ok")) {
+        Click("Ok");
+    }
+    ui->Frames(2);
+    EXPECT_FALSE(ui->app.IsPaused());
+    Hero()->SetPositionKeepHome(beforeTalk);
+    ui->Frames(2);
+
     // 14. Pause, resume, pause again and save: the player's copy and the saved point are written.
     PressEscape();
     EXPECT_TRUE(HasMenu("Resume Game"));
@@ -211,13 +282,13 @@ TEST_F(PlayThrough, TheWholeGameFromACleanFolder) {
     EXPECT_EQ(LevelPath(), "Levels\\Grotto");
     EXPECT_TRUE(ui->player.GrottoFlag);
     PlayPastTheIntro("My Grotto.");
-    const int shards = ui->player.FireShards + 5;
-    ui->player.FireShards = shards;
+    const int experience = ui->player.Experience + 5;
+    ui->player.Experience = experience;
     SaveAndExit();
     EXPECT_TRUE(fs::exists("Levels/Grotto/tester/data.map"));
     {
         auto t = ReadSave("tester");
-        EXPECT_EQ(t->state.FireShards, shards);
+        EXPECT_EQ(t->state.Experience, experience);
         EXPECT_STREQ(t->state.SavedLevelPath, "Levels\\Level2");
         EXPECT_NEAR(t->state.SavedX, reefAt.x, 1.0f);
     }
