@@ -446,39 +446,44 @@ void DrawBear(cairo_t* cr, double paddle, double look, double swipe) {
 
 // ---- electric jellyfish ---------------------------------------------------------------------
 void DrawJelly(cairo_t* cr, double squeeze, double pulse, double zap) {
-    double c = 32, by = 36;
-    double r = 15 - 3.5 * squeeze;
-    Glow(cr, c, by, 26 + 4 * pulse, pal::Violet, 0.35 + 0.35 * pulse);
+    // Bell and tentacles span about four fifths of the cell, as the other creatures fill theirs;
+    // the glows and sparks stay clear of the cell's edges.
+    double c = 32, by = 37;
+    double r = 19 - 4 * squeeze;
+    Glow(cr, c, by, 22 + 4 * pulse, pal::Violet, 0.35 + 0.35 * pulse);
     // Tentacles trail behind (toward the top of the cell).
     for (int k = 0; k < 6; ++k) {
-        double x = c - 9 + k * 3.6;
-        double len = 16 + 6 * squeeze;
-        double w = (k % 2 ? 1 : -1) * (2.5 + 2 * squeeze);
-        cairo_move_to(cr, x, by - 4);
-        cairo_curve_to(cr, x + w, by - len * 0.4, x - w, by - len * 0.7, x + w * 0.5, by - len - 4);
-        Outline(cr, Rgb(0xc9b3ff, 0.8), 1.3);
+        double x = c - 12 + k * 4.8;
+        double len = 25 + 3 * squeeze;
+        double w = (k % 2 ? 1 : -1) * (3 + 2.5 * squeeze);
+        // A dark edge under a light core, so the strands read over pale and dark water alike.
+        for (int pass = 0; pass < 2; ++pass) {
+            cairo_move_to(cr, x, by - 5);
+            cairo_curve_to(cr, x + w, by - len * 0.4, x - w, by - len * 0.7, x + w * 0.5, by - len - 5);
+            Outline(cr, pass ? Rgb(0xd8ccff, 0.9) : Rgb(0x4a3598, 0.75), pass ? 1.3 : 2.6);
+        }
     }
     Ellipse(cr, c, by, r, r * (1 + 0.15 * squeeze));
-    Shaded(cr, Rgb(0x9f86f0, 0.8), 1.5, 0.4, 0.25);
+    Shaded(cr, Rgb(0x9f86f0, 0.82), 1.8, 0.4, 0.25);
     for (int k = 0; k < 8; ++k) {
         double a = k * kPi / 4;
-        cairo_move_to(cr, c + 3 * std::cos(a), by + 3 * std::sin(a));
-        cairo_line_to(cr, c + (r - 2) * std::cos(a), by + (r - 2) * std::sin(a));
-        Outline(cr, Rgb(0xe3d8ff, 0.7), 1);
+        cairo_move_to(cr, c + 4 * std::cos(a), by + 4 * std::sin(a));
+        cairo_line_to(cr, c + (r - 2.5) * std::cos(a), by + (r - 2.5) * std::sin(a));
+        Outline(cr, Rgb(0xe3d8ff, 0.7), 1.2);
     }
-    Ellipse(cr, c, by, 4.5, 4.5);
+    Ellipse(cr, c, by, 6, 6);
     Flat(cr, Rgb(0xf2c6ff, 0.9));
-    Highlight(cr, c - 5, by - 5, 5, 4, 0.55);
-    Glow(cr, c, by, 10, pal::Electric, 0.45 * pulse);
+    Highlight(cr, c - 6.5, by - 6.5, 6.5, 5, 0.55);
+    Glow(cr, c, by, 13, pal::Electric, 0.45 * pulse);
     if (zap > 0) {
         Rng rng(uint64_t(zap * 1000));
         for (int k = 0; k < 5; ++k) {
             double a = rng.Range(0, 2 * kPi);
             std::vector<P> bolt;
             for (int s = 0; s < 5; ++s) {
-                double d = r + s * 2.0 * zap;
+                double d = r + s * 1.0 * zap;
                 bolt.push_back(
-                    {c + d * std::cos(a) + rng.Range(-2, 2), by + d * std::sin(a) + rng.Range(-2, 2)});
+                    {c + d * std::cos(a) + rng.Range(-1, 1), by + d * std::sin(a) + rng.Range(-1, 1)});
             }
             cairo_move_to(cr, bolt[0].x, bolt[0].y);
             for (auto& b : bolt)
