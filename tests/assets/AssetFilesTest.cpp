@@ -257,6 +257,44 @@ TEST_F(InGameFolder, SheetCellsAreFilledAndKeepAMargin) {
     }
 }
 
+// Every creature's resting picture spans most of its cell, as the dolphin's does: the game sizes
+// creatures by their cells, so one drawn small in its cell swims small on screen.
+TEST_F(InGameFolder, CreaturesFillTheirCellsLikeTheHero) {
+    struct Sheet {
+        const char* path;
+        int cols, rows, rest;
+    };
+    const Sheet kSheets[] = {
+        {"Textures/creatures/dolphinsprite.tga", 8, 8, 0},
+        {"Textures/creatures/penguin.tga", 8, 5, 0},
+        {"Textures/creatures/manta.tga", 8, 5, 0},
+        {"Textures/creatures/turtlesprite.png", 8, 4, 0},
+        {"Textures/creatures/lobster.tga", 8, 8, 43},
+        {"Textures/creatures/polarbear.tga", 8, 14, 40},
+        {"Textures/creatures/jellyfish.tga", 16, 16, 44},
+        {"Textures/creatures/fishcomposite.tga", 16, 16, 0},
+    };
+    for (const Sheet& s : kSheets) {
+        SCOPED_TRACE(s.path);
+        Decoded img;
+        ASSERT_TRUE(Decode(s.path, img));
+        int cw = img.w / s.cols, ch = img.h / s.rows;
+        int x0 = (s.rest % s.cols) * cw, y0 = (s.rest / s.cols) * ch;
+        int left = cw, right = -1, top = ch, bottom = -1;
+        for (int y = 0; y < ch; ++y)
+            for (int x = 0; x < cw; ++x)
+                if (img.At(x0 + x, y0 + y)[3] > 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        ASSERT_GE(right, left);
+        double span = std::max(double(right - left + 1) / cw, double(bottom - top + 1) / ch);
+        EXPECT_GE(span, 0.7) << "the picture spans " << span << " of its cell";
+    }
+}
+
 double EdgeDiff(const Decoded& img, bool horizontal) {
     double wrap = 0;
     int n = horizontal ? img.h : img.w;
