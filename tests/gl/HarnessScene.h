@@ -93,7 +93,7 @@ class HarnessScene : public ::testing::Test {
         ui.app.hero = hero;
         hero->SetPositionKeepHome(kSceneHome);
         ui.player.HeroPosition = hero->position;
-        ui.renderer->UpdateBackdrop(Vec3(0, 0, 0), 0.0f, 0.0f);
+        ui.renderer->UpdateBackdrop(kSceneHome, 0.0f, 0.0f);
         ui.renderer->SetTintColor(0x3C82B4);
     }
     void TearDown() override {

@@ -93,12 +93,7 @@ int32_t EliteSeed() {
 
 class LifeBarScene : public HarnessScene {
   protected:
-    void SetUp() override {
-        SetUpScene("Textures/LifeComposite.png", true);
-        if (!IsSkipped() && !HasFatalFailure()) {
-            ui.renderer->UpdateBackdrop(kSceneHome, 0.0f, 0.0f);
-        }
-    }
+    void SetUp() override { SetUpScene("Textures/LifeComposite.png", true); }
 
     // A creature made and dressed the way the level loader does it, at offset from the hero.
     CreatureKind* Place(const Kind& kind, bool elite, const Vec3& offset) {
