@@ -3,6 +3,7 @@
 // grotto, changing back, quitting and starting again. The files are checked after each step.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -10,14 +11,17 @@
 #include <vector>
 
 #include "platform/formats/ByteIo.h"
+#include "render/Camera.h"
 #include "support/ShippedGame.h"
 #include "support/UiHarness.h"
 #include "ui/hud/GameGUI.h"
 #include "ui/screens/LevelFlow.h"
 #include "ui/screens/PauseMenu.h"
+#include "world/Items.h"
 #include "world/creatures/Creature.h"
 #include "world/creatures/Kinds.h"
 #include "world/level/Level.h"
+#include "world/objects/TreasureChest.h"
 
 namespace fs = std::filesystem;
 
@@ -51,6 +55,31 @@ class PlayThrough : public OnShippedGame {
         Click("Add New User");
         TypeIntoTheNameBox(name);
         Click("Ok");
+    }
+    // The first entity of type T for which pick says yes, or null.
+    template <class T, class Pick>
+    T* Find(Pick pick) const {
+        T* found = nullptr;
+        ui->objects.entities.ForEach([&](Entity* e) {
+            auto* t = dynamic_cast<T*>(e);
+            if (!found && t && pick(*t)) {
+                found = t;
+            }
+        });
+        return found;
+    }
+    // Where a world point is drawn: the camera keeps its centre mid-screen, y grows upwards.
+    static void ScreenOf(const Vec3& p, int& x, int& y) {
+        x = 400 + static_cast<int>(p.x - ActiveCamera->centre.x);
+        y = 300 - static_cast<int>(p.y - ActiveCamera->centre.y);
+    }
+    // The hero is put beside the entity and the player presses and lets go on it.
+    void ClickOn(Entity& e, float dx) {
+        Hero()->SetPositionKeepHome(Vec3(e.GetPosition()->x + dx, e.GetPosition()->y, 0.0f));
+        ui->Frames(3);
+        int x = 0, y = 0;
+        ScreenOf(*e.GetPosition(), x, y);
+        ui->Click(x, y);
     }
     // A level copy's intro changed on disk, so a load shows which file it read.
     static void MarkCopy(const fs::path& dataMap, const std::string& intro) {
@@ -331,6 +360,119 @@ TEST_F(PlayThrough, TheWholeGameFromACleanFolder) {
     PlayPastTheIntro("Back in the home base.");
     EXPECT_NEAR(HeroAt().x, homeAt.x, 1.0f);
     EXPECT_NEAR(HeroAt().y, homeAt.y, 1.0f);
+}
+
+// What a player does by hand in the home base: a charm, a fish, a chest and its item worn, a charm
+// placed in a slot, a skill bought, and the friend asked to follow.
+TEST_F(PlayThrough, TheHomeBaseByHand) {
+    Click("Play Game!");
+    PlayPastTheIntro("Welcome home, little dolphin!");
+    PlayerState& p = ui->player;
+
+    // The held right button casts the active slot's charm, and held on it casts again only once
+    // the cooldown has run out.
+    ASSERT_NE(p.CharmSlots[p.SelectedSlot], kEmptyCharm);
+    EXPECT_EQ(p.CharmCooldown, 0.0f);
+    ui->MoveTo(520, 300);
+    ui->Hold(1);
+    int casts = 0;
+    float before = p.CharmCooldown;
+    for (int frame = 0; frame < 150; ++frame) {
+        ui->Frame();
+        if (p.CharmCooldown > before) {
+            ++casts;
+            EXPECT_LE(before, 2.0f / 60.0f)
+                << "cast again at frame " << frame << " before the cooldown ran out";
+        }
+        before = p.CharmCooldown;
+    }
+    ui->Free(1);
+    ui->Frames(2);
+    EXPECT_GE(casts, 2);
+
+    // Swimming mouth first onto a fish eats it: a meal more, health back.
+    FoodFish* fish = Find<FoodFish>([&](FoodFish&) { return true; });
+    ASSERT_NE(fish, nullptr);
+    p.Health = p.MaxHealth() - 100.0f;
+    const float meals = p.MealsEaten;
+    for (int tries = 0; tries < 10 && p.MealsEaten == meals; ++tries) {
+        Hero()->SetPositionKeepHome(Vec3(fish->GetPosition()->x - 90.0f, fish->GetPosition()->y, 0.0f));
+        ui->Frames(2);
+        int x = 0, y = 0;
+        ScreenOf(*fish->GetPosition(), x, y);
+        ui->MoveTo(x + 20, y);
+        ui->Hold();
+        ui->Frames(20);
+        ui->Free();
+        ui->Frames(2);
+    }
+    EXPECT_EQ(p.MealsEaten, meals + 1.0f);
+    EXPECT_GT(p.Health, p.MaxHealth() - 100.0f);
+
+    // Pip's chest, touched and clicked: "Treasure!!" and the shell in the first inventory cell.
+    TreasureChest* chest =
+        Find<TreasureChest>([](TreasureChest& c) { return c.item.NameText() == "Pip's Lucky Shell"; });
+    ASSERT_NE(chest, nullptr);
+    ClickOn(*chest, 0.0f);
+    ui->Frames(2);
+    ASSERT_EQ(p.Storage->Inventory[0].NameText(), "Pip's Lucky Shell");
+
+    // The inventory: the shell dragged onto the first equipment cell raises the maximum health;
+    // charm cell 1's chooser puts the first skill's charm into slot 1.
+    const float maxHealth = p.MaxHealth();
+    ui->Click(97, 552);
+    ASSERT_TRUE(HasOpen("InventoryMenu")) << ui->DumpMenus();
+    ui->MoveTo(426 + 27, 40 + 27);
+    ui->Hold();
+    ui->Frames(3);
+    ui->MoveTo(202, 61);
+    ui->Frames(3);
+    ui->Free();
+    ui->Frames(2);
+    EXPECT_EQ(p.Storage->Equipment[0].NameText(), "Pip's Lucky Shell");
+    EXPECT_EQ(p.MaxHealth(), maxHealth + 5.0f);
+    ASSERT_EQ(p.CharmSlots[1], kEmptyCharm);
+    ui->Click(148, 503);
+    ASSERT_TRUE(HasMenu("Select Skill for Slot 2") || HasOpen("SkillSlotMenu")) << ui->DumpMenus();
+    ui->Click(264, 96);
+    ui->Frames(2);
+    EXPECT_FALSE(HasOpen("SkillSlotMenu"));
+    EXPECT_EQ(p.CharmSlots[1], 14);
+    ui->Click(462, 552);
+    ui->Frames(2);
+    EXPECT_FALSE(HasOpen("InventoryMenu"));
+
+    // The skills screen: a point spent on the first cell.
+    p.SkillPoints = 1;
+    const int spent = p.SkillPointsSpent;
+    const int level = p.SkillLevels[0];
+    ui->Click(95, 582);
+    ASSERT_TRUE(HasOpen("SkillsMenu")) << ui->DumpMenus();
+    ui->Click(264, 96);
+    EXPECT_EQ(p.SkillPoints, 0);
+    EXPECT_EQ(p.SkillPointsSpent, spent + 1);
+    EXPECT_EQ(p.SkillLevels[0], level + 1);
+    ui->Click(547, 552);
+    ui->Frames(2);
+    EXPECT_FALSE(HasOpen("SkillsMenu"));
+
+    // Pip asked to follow: the friend's mode turns, and it swims after the hero.
+    FriendPenguin* pip = Find<FriendPenguin>([](FriendPenguin&) { return true; });
+    ASSERT_NE(pip, nullptr);
+    ClickOn(*pip, 100.0f);
+    ASSERT_TRUE(HasMenu("Swim with me, Pip!")) << ui->DumpMenus();
+    Click("Swim with me, Pip!");
+    if (HasMenu("Ok")) {
+        Click("Ok");
+    }
+    ui->Frames(2);
+    EXPECT_EQ(pip->friendMode, 0);
+    EXPECT_FALSE(ui->app.IsPaused());
+    const Vec3 away(pip->GetPosition()->x + 300.0f, pip->GetPosition()->y, 0.0f);
+    Hero()->SetPositionKeepHome(away);
+    const float gap = away.x - pip->GetPosition()->x;
+    ui->Frames(120);
+    EXPECT_LT(std::fabs(HeroAt().x - pip->GetPosition()->x), gap - 50.0f) << "Pip swims after the hero";
 }
 
 }  // namespace
