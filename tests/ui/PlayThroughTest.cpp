@@ -468,11 +468,10 @@ TEST_F(PlayThrough, TheHomeBaseByHand) {
     ui->Frames(2);
     EXPECT_EQ(pip->friendMode, 0);
     EXPECT_FALSE(ui->app.IsPaused());
-    const Vec3 away(pip->GetPosition()->x + 300.0f, pip->GetPosition()->y, 0.0f);
-    Hero()->SetPositionKeepHome(away);
-    const float gap = away.x - pip->GetPosition()->x;
+    const float pipX = pip->GetPosition()->x;
+    Hero()->SetPositionKeepHome(Vec3(pipX + 300.0f, pip->GetPosition()->y, 0.0f));
     ui->Frames(120);
-    EXPECT_LT(std::fabs(HeroAt().x - pip->GetPosition()->x), gap - 50.0f) << "Pip swims after the hero";
+    EXPECT_GT(pip->GetPosition()->x - pipX, 150.0f) << "Pip swims after the hero";
 }
 
 }  // namespace
