@@ -474,4 +474,60 @@ TEST_F(PlayThrough, TheHomeBaseByHand) {
     EXPECT_GT(pip->GetPosition()->x - pipX, 150.0f) << "Pip swims after the hero";
 }
 
+// In the grotto a chest is carried, not opened; spat out elsewhere, it is found there again after
+// "Save and Exit" and a new start, and the grotto is never the saved point.
+TEST_F(PlayThrough, TheGrottoKeepsAChestWhereItIsLeft) {
+    const std::string pearl = "Grotto Pearl Charm";
+    const auto isPearl = [&](TreasureChest& c) { return c.item.NameText() == pearl; };
+    // The grotto opens once the player has a point saved to return to.
+    Click("Play Game!");
+    PlayPastTheIntro("Welcome home, little dolphin!");
+    SaveAndExit();
+    Click("My Grotto");
+    ASSERT_EQ(LevelPath(), "Levels\\Grotto");
+    PlayPastTheIntro("My Grotto.");
+    PlayerState& p = ui->player;
+    TreasureChest* chest = Find<TreasureChest>(isPearl);
+    ASSERT_NE(chest, nullptr);
+    const Vec3 home = *chest->GetPosition();
+    ClickOn(*chest, 0.0f);
+    ui->Frames(2);
+    EXPECT_TRUE(chest->carried);
+    EXPECT_TRUE(p.Dragging);
+    EXPECT_EQ(p.Storage->Inventory[0].NameText(), "") << "carried, not stored";
+
+    // Carried off a few body lengths, then spat out with the right button and left to settle.
+    ui->MoveTo(400, 420);
+    ui->Hold();
+    ui->Frames(60);
+    ui->Free();
+    ui->MoveTo(400, 300);
+    ui->Frames(2);
+    ui->Hold(1);
+    ui->Frames(3);
+    ui->Free(1);
+    ui->Frames(120);
+    ASSERT_FALSE(chest->carried);
+    const Vec3 left = *chest->GetPosition();
+    ASSERT_GT(std::fabs(left.x - home.x) + std::fabs(left.y - home.y), 60.0f) << "moved away";
+
+    SaveAndExit();
+    EXPECT_TRUE(fs::exists("Levels/Grotto/Player1/data.map"));
+    Stop();
+    Start();
+    {
+        auto save = ReadSave("Player1");
+        ASSERT_TRUE(save->read);
+        EXPECT_FALSE(save->state.HasSavedPosition &&
+                     std::string(save->state.SavedLevelPath) == "Levels\\Grotto");
+    }
+    Click("My Grotto");
+    PlayPastTheIntro("My Grotto.");
+    chest = Find<TreasureChest>(isPearl);
+    ASSERT_NE(chest, nullptr);
+    EXPECT_NEAR(chest->GetPosition()->x, left.x, 2.0f);
+    EXPECT_NEAR(chest->GetPosition()->y, left.y, 2.0f);
+    EXPECT_EQ(ui->player.Storage->Inventory[0].NameText(), "");
+}
+
 }  // namespace
