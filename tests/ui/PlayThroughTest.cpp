@@ -416,6 +416,7 @@ TEST_F(PlayThrough, TheHomeBaseByHand) {
     ClickOn(*chest, 0.0f);
     ui->Frames(2);
     ASSERT_EQ(p.Storage->Inventory[0].NameText(), "Pip's Lucky Shell");
+    EXPECT_TRUE(Shows("Treasure!!"));
 
     // The inventory: the shell dragged onto the first equipment cell raises the maximum health;
     // charm cell 1's chooser puts the first skill's charm into slot 1.
@@ -438,6 +439,12 @@ TEST_F(PlayThrough, TheHomeBaseByHand) {
     ui->Frames(2);
     EXPECT_FALSE(HasOpen("SkillSlotMenu"));
     EXPECT_EQ(p.CharmSlots[1], 14);
+    bool iconInCell1 = false;
+    for (const QuadRecord& q : ui->Frame().quads) {
+        iconInCell1 = iconInCell1 || (q.left == 121.0f && q.top == 476.0f &&
+                                      q.textureName.find("BUBBLE_BREATH") != std::string::npos);
+    }
+    EXPECT_TRUE(iconInCell1) << "the inventory's charm cell 1 shows the charm";
     ui->Click(462, 552);
     ui->Frames(2);
     EXPECT_FALSE(HasOpen("InventoryMenu"));
@@ -468,10 +475,16 @@ TEST_F(PlayThrough, TheHomeBaseByHand) {
     ui->Frames(2);
     EXPECT_EQ(pip->friendMode, 0);
     EXPECT_FALSE(ui->app.IsPaused());
+    // The player swims off east and stops; Pip comes after and stays close.
     const float pipX = pip->GetPosition()->x;
-    Hero()->SetPositionKeepHome(Vec3(pipX + 300.0f, pip->GetPosition()->y, 0.0f));
-    ui->Frames(120);
-    EXPECT_GT(pip->GetPosition()->x - pipX, 150.0f) << "Pip swims after the hero";
+    ui->MoveTo(700, 300);
+    ui->Hold();
+    ui->Frames(90);
+    ui->Free();
+    ui->Frames(150);
+    EXPECT_GT(pip->GetPosition()->x - pipX, 300.0f) << "Pip swims after the hero";
+    const float dx = HeroAt().x - pip->GetPosition()->x, dy = HeroAt().y - pip->GetPosition()->y;
+    EXPECT_LT(dx * dx + dy * dy, 150.0f * 150.0f) << "and stays by him";
 }
 
 // In the grotto a chest is carried, not opened; spat out elsewhere, it is found there again after
