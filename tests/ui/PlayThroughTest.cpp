@@ -81,6 +81,23 @@ class PlayThrough : public OnShippedGame {
         ScreenOf(*e.GetPosition(), x, y);
         ui->Click(x, y);
     }
+    // The hero is put a little behind the first fish and swims at it, until one is eaten.
+    void SwimOntoAFish() {
+        FoodFish* fish = Find<FoodFish>([&](FoodFish&) { return true; });
+        ASSERT_NE(fish, nullptr);
+        const float meals = ui->player.MealsEaten;
+        for (int tries = 0; tries < 10 && ui->player.MealsEaten == meals; ++tries) {
+            Hero()->SetPositionKeepHome(Vec3(fish->GetPosition()->x - 90.0f, fish->GetPosition()->y, 0.0f));
+            ui->Frames(2);
+            int x = 0, y = 0;
+            ScreenOf(*fish->GetPosition(), x, y);
+            ui->MoveTo(x + 20, y);
+            ui->Hold();
+            ui->Frames(20);
+            ui->Free();
+            ui->Frames(2);
+        }
+    }
     // A level copy's intro changed on disk, so a load shows which file it read.
     static void MarkCopy(const fs::path& dataMap, const std::string& intro) {
         std::string text = ReadAll(dataMap);
@@ -391,21 +408,9 @@ TEST_F(PlayThrough, TheHomeBaseByHand) {
     EXPECT_GE(casts, 2);
 
     // Swimming mouth first onto a fish eats it: a meal more, health back.
-    FoodFish* fish = Find<FoodFish>([&](FoodFish&) { return true; });
-    ASSERT_NE(fish, nullptr);
     p.Health = p.MaxHealth() - 100.0f;
     const float meals = p.MealsEaten;
-    for (int tries = 0; tries < 10 && p.MealsEaten == meals; ++tries) {
-        Hero()->SetPositionKeepHome(Vec3(fish->GetPosition()->x - 90.0f, fish->GetPosition()->y, 0.0f));
-        ui->Frames(2);
-        int x = 0, y = 0;
-        ScreenOf(*fish->GetPosition(), x, y);
-        ui->MoveTo(x + 20, y);
-        ui->Hold();
-        ui->Frames(20);
-        ui->Free();
-        ui->Frames(2);
-    }
+    SwimOntoAFish();
     EXPECT_EQ(p.MealsEaten, meals + 1.0f);
     EXPECT_GT(p.Health, p.MaxHealth() - 100.0f);
 
@@ -524,6 +529,10 @@ TEST_F(PlayThrough, TheGrottoKeepsAChestWhereItIsLeft) {
     const Vec3 left = *chest->GetPosition();
     ASSERT_GT(std::fabs(left.x - home.x) + std::fabs(left.y - home.y), 60.0f) << "moved away";
 
+    // A fish eaten in the grotto is kept by "Save and Exit".
+    const float meals = p.MealsEaten;
+    SwimOntoAFish();
+    ASSERT_EQ(p.MealsEaten, meals + 1.0f);
     SaveAndExit();
     EXPECT_TRUE(fs::exists("Levels/Grotto/Player1/data.map"));
     Stop();
@@ -531,6 +540,7 @@ TEST_F(PlayThrough, TheGrottoKeepsAChestWhereItIsLeft) {
     {
         auto save = ReadSave("Player1");
         ASSERT_TRUE(save->read);
+        EXPECT_EQ(save->state.MealsEaten, meals + 1.0f);
         EXPECT_FALSE(save->state.HasSavedPosition &&
                      std::string(save->state.SavedLevelPath) == "Levels\\Grotto");
     }
