@@ -1,5 +1,6 @@
 #include "world/EntityManager.h"
 
+#include <utility>
 #include <vector>
 
 #include "base/Debug.h"
@@ -137,34 +138,36 @@ void EntityManager::DeleteAll() {
     nextId = 0;
 }
 
+namespace {
+
+// Made and registered in one step; the manager owns what it hands back.
+template <typename T, typename... Args>
+T* MadeAndAdded(EntityManager& manager, Args&&... args) {
+    auto* entity = new T(std::forward<Args>(args)...);
+    manager.Add(entity);
+    return entity;
+}
+
+}  // namespace
+
 Crystal* EntityManager::SpawnCrystal(float depth) {
-    auto* crystal = new Crystal(depth);
-    Add(crystal);
-    return crystal;
+    return MadeAndAdded<Crystal>(*this, depth);
 }
 
 FoodFish* EntityManager::SpawnFoodFish(float depth, float range, int respawnTime) {
-    auto* fish = new FoodFish(depth, range, static_cast<float>(respawnTime));
-    Add(fish);
-    return fish;
+    return MadeAndAdded<FoodFish>(*this, depth, range, static_cast<float>(respawnTime));
 }
 
 FrozenPenguin* EntityManager::SpawnFrozenPenguin(float depth, float range) {
-    auto* penguin = new FrozenPenguin(depth, range);
-    Add(penguin);
-    return penguin;
+    return MadeAndAdded<FrozenPenguin>(*this, depth, range);
 }
 
 Doodad* EntityManager::SpawnDoodad(float depth, bool solid) {
-    auto* doodad = new Doodad(depth, solid);
-    Add(doodad);
-    return doodad;
+    return MadeAndAdded<Doodad>(*this, depth, solid);
 }
 
 Projectile* EntityManager::SpawnProjectile(float layer, bool hostile) {
-    auto* projectile = new Projectile(layer, hostile);
-    Add(projectile);
-    return projectile;
+    return MadeAndAdded<Projectile>(*this, layer, hostile);
 }
 
 FloatingText* EntityManager::SpawnFloatingText(float life, bool fades) {
