@@ -261,6 +261,27 @@ TEST_F(Golden, TheBackdropTilesUnderTheWorldAndACapturedFrameSavesAsPng) {
     EXPECT_EQ(back.argb[300 * 800 + 400], floor);
 }
 
+// With nothing in view the world pass queues no sprite; the floor under it and the interface
+// over it still show, on the first frame and on those after, whose states the text pass left.
+TEST_F(Golden, AFrameWithNoSpriteInViewStillDrawsTheFloorAndWhatComesAfter) {
+    std::vector<uint32_t> sand(64 * 64, 0xFFC0A060u);
+    ASSERT_TRUE(std::filesystem::create_directory("Textures"));
+    ASSERT_TRUE(plat::img::SavePng("Textures/sandy_ocean_floor.tga", sand.data(), 64, 64));
+    renderer->UpdateBackdrop(Vec3(), 0, 0);
+    ASSERT_NE(renderer->floorSprite, nullptr);
+    ASSERT_EQ(renderer->waterSprite, nullptr) << "the floor alone: no overlay sprite in the frame";
+    renderer->SetTintColor(0xFFFFFF);  // the floor keeps its texels; the clear colour is white
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        FlatQuad quad(0, 0, 40, 40, 0xFFFF0000u);
+        quad.transient = false;
+        renderer->QueueRenderCommand(&quad);
+        Frame();
+        EXPECT_EQ(Pixel(400, 300), 0xFFC0A060u) << "the sand at the centre";
+        EXPECT_EQ(Pixel(20, 20), 0xFFFF0000u) << "the quad queued after the floor";
+    }
+}
+
 }  // namespace
 
 namespace {
