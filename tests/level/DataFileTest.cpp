@@ -215,6 +215,31 @@ TEST_F(DataFileReading, RecordEdgeCases) {
     plat::CaptureDebugOutput(nullptr);
 }
 
+// A file the game wrote reads to its end; one cut short or overwritten with junk does not.
+TEST_F(DataFileReading, AReadSaysWhetherItReachedTheEndOfTheFile) {
+    const struct {
+        const char* name;
+        std::string text;
+        bool toTheEnd;
+    } cases[] = {
+        {"records and a last line end", "128 sHi\r\n16 3 4\r\n", true},
+        {"blanks after the last record", "16 3 4 \r\n\r\n  \t", true},
+        {"an empty file", "", true},
+        {"a negative tag ends the file", "16 3 4\n-1 anything", true},
+        {"cut inside a record", "128 sHi\r\n16 3", false},
+        {"a tag that is no number", "16 3 4\nseven 1 2", false},
+        {"zero bytes", std::string("16 3 4\n\0\0\0", 10), false},
+    };
+    std::vector<std::string> lines;
+    plat::CaptureDebugOutput(&lines);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        objects.entities.DeleteAll();
+        EXPECT_EQ(Read(c.text).toTheEnd, c.toTheEnd);
+    }
+    plat::CaptureDebugOutput(nullptr);
+}
+
 TEST_F(DataFileReading, IntroAndConversationsGoToTheirTargets) {
     std::string intro = "previous";
     ConversationTable conversations;

@@ -245,6 +245,8 @@ TEST_F(ShippedLevels, EveryLevelIsWholeAndWithinReach) {
                 ASSERT_EQ(f.texts.size(), 2u);
                 Exit exit{FolderOf(f.texts[1]), f.tag == SAVE_LEVEL_END_GOAL ? f.whole.at(0) : 0};
                 EXPECT_TRUE(shipped.count(exit.folder)) << "target " << f.texts[1];
+                EXPECT_TRUE(LevelFolderHoldsLevel(GameDir().string() + "/" + f.texts[1]))
+                    << "target " << f.texts[1] << " holds what a load needs";
                 exits[name].push_back(exit);
             }
             if (f.tag == SAVE_SPAWNPOINT) {

@@ -23,6 +23,14 @@ namespace {
 
 std::vector<std::pair<int, int>> volumesHeard;
 
+// A level folder as a load needs it: its data file and a terrain bitmap (the loader refuses
+// this one's content and builds no scenery, which these tests do not need).
+void MakeLevelFolder(const std::string& folder, const std::string& data = "128 s\n") {
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/data.map") << data;
+    std::ofstream(folder + "/terrain.bmp") << "BM";
+}
+
 class Screens : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -217,8 +225,13 @@ TEST_F(Screens, SaveAndExitSavesThePlayerAndReturnsToTheTitle) {
 }
 
 TEST_F(Screens, OnlyALevelFolderOfTheGameIsAPlayableSavedPath) {
-    std::filesystem::create_directories("Levels/HomeBase");
-    std::filesystem::create_directories("Levels/Two/Deep");
+    MakeLevelFolder("Levels/HomeBase");
+    MakeLevelFolder("Levels/Two/Deep");
+    MakeLevelFolder("Levels/Two");
+    // A level taken out of the game leaves its players' copies behind.
+    MakeLevelFolder("Levels/Removed/Player1");
+    std::filesystem::create_directories("Levels/NoTerrain");
+    std::ofstream("Levels/NoTerrain/data.map") << "128 s\n";
     struct Case {
         const char* path;
         bool ok;
@@ -227,7 +240,7 @@ TEST_F(Screens, OnlyALevelFolderOfTheGameIsAPlayableSavedPath) {
         {"Levels\\HomeBase", true}, {"levels\\HomeBase", false}, {"Levels\\Missing", false},
         {"Levels\\", false},        {"Levels\\..", false},       {"Levels\\Two\\Deep", false},
         {"Levels/HomeBase", false}, {"HomeBase", false},         {"", false},
-        {"Levels\\Two", true},
+        {"Levels\\Two", true},      {"Levels\\Removed", false},  {"Levels\\NoTerrain", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -247,8 +260,7 @@ TEST_F(Screens, ResumingAMissingSavedLevelStartsTheHomeBase) {
 }
 
 TEST_F(Screens, TheLevelEndPanelLeadsOnWithItsOwnCopyOfTheRequest) {
-    std::filesystem::create_directories("Levels/Next");
-    std::ofstream("Levels/Next/data.map") << "128 sOn to the reef!\n";
+    MakeLevelFolder("Levels/Next", "128 sOn to the reef!\n");
     InLevel("Levels\\HomeBase");
     {
         LevelExitRequest zoneRequest{"Well done!", "Levels\\Next", 3};
@@ -286,16 +298,22 @@ TEST_F(Screens, ALevelStartClosesTheScreensOfTheLevelLeft) {
 }
 
 TEST_F(Screens, AMissingTargetLevelLeavesThePlayerWhereTheyAre) {
-    InLevel("Levels\\HomeBase");
-    ui.player.HasSavedPosition = false;
-    ProgressToLevel(new LevelExitRequest{"", "Levels\\Nowhere", 0});
-    EXPECT_EQ(ui.app.GetLevelPath(), "Levels\\HomeBase");
-    EXPECT_FALSE(ui.player.HasSavedPosition) << "nothing saved for a move that did not happen";
-    bool said = false;
-    for (const std::string& line : ui.debugLines) {
-        said = said || line.find("Levels\\Nowhere") != std::string::npos;
+    // A folder that holds only its players' copies is no level either.
+    MakeLevelFolder("Levels/Emptied/Player1");
+    for (const char* target : {"Levels\\Nowhere", "Levels\\Emptied"}) {
+        SCOPED_TRACE(target);
+        InLevel("Levels\\HomeBase");
+        ui.player.HasSavedPosition = false;
+        ui.debugLines.clear();
+        ProgressToLevel(new LevelExitRequest{"", target, 0});
+        EXPECT_EQ(ui.app.GetLevelPath(), "Levels\\HomeBase");
+        EXPECT_FALSE(ui.player.HasSavedPosition) << "nothing saved for a move that did not happen";
+        bool said = false;
+        for (const std::string& line : ui.debugLines) {
+            said = said || line.find(target) != std::string::npos;
+        }
+        EXPECT_TRUE(said);
     }
-    EXPECT_TRUE(said);
 }
 
 TEST_F(Screens, ThePlayerListScrollsWithinItsNamesAndTheHighlightFollows) {

@@ -78,9 +78,20 @@ bool IsHudElement(const Menu* m) {
 void LoadPlayerLevel(const std::string& levelPath, int entryId) {
     CloseLeftoverScreens();
     const std::string copy = levelPath + "\\" + PlayerName();
-    if (!LevelLoadOrSave(levelPath, false, entryId, &copy)) {
-        LevelLoadOrSave(levelPath, false, entryId, nullptr);
+    if (LevelLoadOrSave(levelPath, false, entryId, &copy)) {
+        if (gLevel->dataReadWhole) {
+            return;
+        }
+        // Left by a crash or a full disk: the level's own file gives the whole level, and the
+        // copy stays on disk as it is.
+        DebugPrint(
+            ("The saved copy " + copy + "\\data.map does not hold the whole level; the level's own is read")
+                .c_str());
+    } else if (FolderExists(copy)) {
+        DebugPrint(("The saved copy folder " + copy + " holds no readable data.map; the level's own is read")
+                       .c_str());
     }
+    LevelLoadOrSave(levelPath, false, entryId, nullptr);
 }
 
 void UpdateBackdrop(const Vec3& at) {
@@ -182,7 +193,7 @@ bool IsPlayableLevelPath(std::string_view path) {
             return false;
         }
     }
-    return FolderExists(path);
+    return LevelFolderHoldsLevel(std::string(path));
 }
 
 float ShowMainMenu(void*) {
@@ -306,8 +317,9 @@ float ProgressToLevel(void* user) {
     const std::string target = request->targetLevel;
     const auto id = static_cast<unsigned>(request->entryId);
     delete request;
-    if (!FolderExists(target)) {
-        DebugPrint(("The level \"" + target + "\" does not exist; staying here").c_str());
+    if (!LevelFolderHoldsLevel(target)) {
+        DebugPrint(("The level \"" + target + "\" does not exist (no data.map and terrain.bmp); staying here")
+                       .c_str());
         return 0.0f;
     }
     SaveCurrentLevel(nullptr);

@@ -20,11 +20,20 @@ ReadResult ReadObjectList(std::string bytes, const ReadOptions& options, const R
     context.introText = targets.introText;
     context.conversations = targets.conversations;
     context.hero = targets.hero;
-    while (!reader.AtEnd()) {
+    for (;;) {
+        in >> std::ws;
+        if (reader.AtEnd()) {
+            result.toTheEnd = true;
+            break;
+        }
         // A tag that is not a number ends the file like a negative one: a failed read must not
         // be taken for tag 0, which would read nothing and loop for ever.
         int32_t tag = -1;
-        if (!datafile::ReadInt(in, tag) || tag < 0) {
+        if (!datafile::ReadInt(in, tag)) {
+            break;
+        }
+        if (tag < 0) {
+            result.toTheEnd = true;
             break;
         }
         const RecordKind* kind = FindRecordKind(tag);

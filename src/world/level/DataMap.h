@@ -20,6 +20,7 @@ struct ReadTargets {
 struct ReadResult {
     std::vector<int> tags;  // every record read whole, in file order
     bool cut = false;       // reading stopped at a field that could not be read
+    bool toTheEnd = false;  // reading stopped at the end of the file or at a negative tag
 };
 
 // Reads the records of a level data file held in memory. Reading ends at the end, at a negative
@@ -31,8 +32,9 @@ ReadResult ReadObjectList(std::string bytes, const ReadOptions& options, const R
 RecordSheets FetchRecordSheets();
 
 // The level data file at path: false only when it cannot be opened. Creatures are scaled to
-// levelNumber. The intro text, conversations and hero are the running level's.
-bool ReadDataMap(const std::string& path, const ReadOptions& options);
+// levelNumber. The intro text, conversations and hero are the running level's. result, when
+// given, receives how the reading went.
+bool ReadDataMap(const std::string& path, const ReadOptions& options, ReadResult* result = nullptr);
 
 // The object-list reader triggers spawn files through: every object at (x, y), the level number
 // from the file's own path.

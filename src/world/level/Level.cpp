@@ -344,6 +344,7 @@ bool Level::LoadOrSave(const std::string& levelPath, bool save, int spawnId, con
                             gEntityManager ? *gEntityManager : noEntities);
     }
 
+    dataReadWhole = false;
     // The old world goes whole: entities, physics, the walkable cells and their searches.
     if (gEntityManager) {
         gEntityManager->DeleteAll();
@@ -416,10 +417,19 @@ bool Level::LoadOrSave(const std::string& levelPath, bool save, int spawnId, con
     ReadOptions options;
     options.spawnId = spawnId;
     options.levelNumber = facts.levelNumber;
-    return ReadDataMap(dataPath, options);
+    ReadResult read;
+    const bool opened = ReadDataMap(dataPath, options, &read);
+    // Every file the game writes starts with the intro record and reads to its end.
+    dataReadWhole = opened && read.toTheEnd && !read.tags.empty();
+    return opened;
 }
 
-bool ReadDataMap(const std::string& path, const ReadOptions& options) {
+bool LevelFolderHoldsLevel(const std::string& levelFolder) {
+    return plat::ProbeFile(levelFolder + "\\data.map") == plat::FileState::Readable &&
+           plat::ProbeFile(levelFolder + "\\terrain.bmp") == plat::FileState::Readable;
+}
+
+bool ReadDataMap(const std::string& path, const ReadOptions& options, ReadResult* result) {
     RecordSheets sheets = FetchRecordSheets();
     std::string bytes;
     if (!plat::ReadWholeFile(path, bytes)) {
@@ -431,7 +441,10 @@ bool ReadDataMap(const std::string& path, const ReadOptions& options) {
     targets.introText = &intro;
     targets.conversations = gConversationTable;
     targets.hero = gLevel ? gLevel->hero : nullptr;
-    ReadObjectList(std::move(bytes), options, targets);
+    ReadResult read = ReadObjectList(std::move(bytes), options, targets);
+    if (result) {
+        *result = std::move(read);
+    }
     if (gServices && intro != gServices->GetLevelName()) {
         gServices->SetLevelName(intro);
     }

@@ -65,9 +65,15 @@ class Level {
     // The terrain's start cell of the last load, when it had one.
     bool hasStartCell = false;
     Vec3 startCell;
+    // The last load's data file opened, held at least one record and read to its end.
+    bool dataReadWhole = false;
 
   private:
     std::unique_ptr<Camera> camera;
 };
 
 extern Level* gLevel;
+
+// The folder holds what a load builds a level from: its data.map and its terrain.bmp (the heat
+// and colour maps may be left out).
+bool LevelFolderHoldsLevel(const std::string& levelFolder);
