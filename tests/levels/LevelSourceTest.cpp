@@ -43,6 +43,9 @@ TEST(LevelSource, ATypoIsAnErrorWithItsLine) {
         {"home in rock", Source("fish a(-1,0)"), 9, "cannot swim"},
         {"missing key", Source("goal a"), 9, "target"},
         {"yes or no", Source("gate a open=maybe"), 9, "yes or no"},
+        {"gate guards an empty cell", Source("gate a guards=b\nchest b(0,-1)"), 9, "guards="},
+        {"gate guards a crystal", Source("gate a guards=b\ncrystal b kind=red"), 9, "guards="},
+        {"gate guards no anchor", Source("gate a guards=q"), 9, "anchor"},
         {"texture outside Textures", Source("doodad a texture=../x.png"), 9, "Textures/"},
         {"crystal kind", Source("crystal a kind=green"), 9, "red, blue"},
         {"quest on a creature", Source("turtle a quest=3"), 9, "only goal zones"},
@@ -107,6 +110,21 @@ TEST(LevelSource, RecordsReadAsTheGameReadsThem) {
         ASSERT_EQ(level.records.size(), 1u);
         EXPECT_EQ(level.records[0].text, c.record);
     }
+}
+
+// What a gate guards stays with the source: the game's record is the same without it.
+TEST(LevelSource, AGateKeepsWhereWhatItGuardsStands) {
+    LevelSource level;
+    SourceError error;
+    ASSERT_TRUE(ReadLevelSource("level.txt", Source("gate a guards=b(0,-1)\nchest b(0,-1)"), level, error))
+        << error.Text();
+    ASSERT_EQ(level.records.size(), 2u);
+    const levelgen::Record& gate = level.records[0];
+    EXPECT_EQ(gate.text, "12 192 320 1 0 1 0 255 255 255 255\n0\n");
+    EXPECT_TRUE(gate.guards);
+    EXPECT_FLOAT_EQ(gate.guardX, 448.0f);
+    EXPECT_FLOAT_EQ(gate.guardY, 192.0f);
+    EXPECT_FALSE(level.records[1].guards);
 }
 
 TEST(LevelSource, ConversationsIntroAndMapsComeOutInTheGamesForm) {

@@ -523,6 +523,11 @@ class Parser {
                             "friend talks with conversation " + std::to_string(id) + ", which is not given");
             }
         }
+        for (const Record& gate : out.records) {
+            if (gate.guards && !GuardsSomething(gate)) {
+                return Fail(gate.line, "guards= must name where a goal, chest or friend stands");
+            }
+        }
         if (hasIntro) {
             Record intro128;
             intro128.tag = 128;
@@ -531,6 +536,17 @@ class Parser {
             out.records.insert(out.records.begin(), intro128);
         }
         return true;
+    }
+
+    // Whether a goal zone, chest or friend of the level stands where the gate says it guards.
+    bool GuardsSomething(const Record& gate) const {
+        for (const Record& r : out.records) {
+            if ((r.tag == 7 || r.tag == 21 || r.tag == 31) && std::fabs(r.x - gate.guardX) < 1.0f &&
+                std::fabs(r.y - gate.guardY) < 1.0f) {
+                return true;
+            }
+        }
+        return false;
     }
 
     // "a" or "a(dx,dy)": an anchor cell's centre, moved by cells, dy towards the north.
@@ -858,6 +874,13 @@ class Parser {
                 return false;
             }
             values[f.key] = written;
+        }
+        std::string guarded;
+        if (kind.tag == 12 && Take(given, "guards", guarded)) {
+            if (!ReadPosition(number, guarded, record.guardX, record.guardY)) {
+                return false;
+            }
+            record.guards = true;
         }
         std::string name, quest;
         bool hasName = kind.block && Take(given, "name", name);

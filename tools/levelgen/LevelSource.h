@@ -22,6 +22,9 @@ struct Record {
     std::string text;  // the record's lines, each ending "\n", tag first
     float x = 0.0f, y = 0.0f;
     bool placed = false;  // has a position
+    // A gate's "guards=": where the goal zone, chest or friend it shuts in stands.
+    bool guards = false;
+    float guardX = 0.0f, guardY = 0.0f;
 };
 
 struct LevelSource {
