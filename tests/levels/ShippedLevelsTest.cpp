@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,16 +14,22 @@
 #include "LevelSource.h"
 #include "level/LevelFixture.h"
 #include "platform/emu/Files.h"
+#include "render/AnimationSheet.h"
 #include "render/RenderFixture.h"
+#include "render/Sprite.h"
 #include "world/NavGraph.h"
+#include "world/PhysicsBody.h"
 #include "world/PhysicsWorld.h"
 #include "world/creatures/AICreature.h"
 #include "world/level/Conversation.h"
 #include "world/level/DataFile.h"
 #include "world/level/DataMap.h"
 #include "world/level/Level.h"
+#include "world/level/LevelMaps.h"
 #include "world/level/LevelPaths.h"
 #include "world/level/LevelRecords.h"
+#include "world/objects/Doodad.h"
+#include "world/objects/Gateway.h"
 
 namespace fs = std::filesystem;
 
@@ -133,6 +140,122 @@ int32_t KeyAt(float x, float y) {
     return CellKey(static_cast<int>(x) >> kCellShift, static_cast<int>(y) >> kCellShift);
 }
 
+// A level's source as the level tool reads it, with the shared groups.
+bool ReadSource(const std::string& name, levelgen::LevelSource& source, std::string& error) {
+    levelgen::GroupsFile groups;
+    groups.file = (fs::path(BRINE_LEVEL_SOURCES) / "groups.txt").string();
+    std::ifstream groupsIn(groups.file, std::ios::binary);
+    fs::path file = fs::path(BRINE_LEVEL_SOURCES) / name / "level.txt";
+    std::ifstream in(file, std::ios::binary);
+    if (!groupsIn || !in) {
+        error = "cannot read " + file.string() + " or " + groups.file;
+        return false;
+    }
+    std::ostringstream groupsText, text;
+    groupsText << groupsIn.rdbuf();
+    groups.text = groupsText.str();
+    text << in.rdbuf();
+    levelgen::SourceError sourceError;
+    if (!levelgen::ReadLevelSource(file.string(), text.str(), source, sourceError, &groups)) {
+        error = sourceError.Text();
+        return false;
+    }
+    return true;
+}
+
+// A solid sphere the hero's body cannot enter: its radius, or the range a random draw gives it.
+struct Ball {
+    float x = 0.0f, y = 0.0f;
+    float least = 0.0f, most = 0.0f;
+};
+
+Ball BallOf(const PhysicsBody* body, const Vec3& at) {
+    float r = body && body->Geom() ? static_cast<float>(dGeomSphereGetRadius(body->Geom())) : 0.0f;
+    return Ball{at.x, at.y, r, r};
+}
+
+// Where the hero's centre can be, on a grid finer than the cells: a point is open while his body
+// there touches no solid sphere. Swimming is moving between open neighbours.
+class SwimGrid {
+  public:
+    static constexpr float kStep = 16.0f;
+
+    SwimGrid(int cellsWide, int cellsHigh)
+        : wide(cellsWide * kCellSize / static_cast<int>(kStep)),
+          high(cellsHigh * kCellSize / static_cast<int>(kStep)),
+          open(static_cast<size_t>(wide) * static_cast<size_t>(high), 1) {}
+
+    void Block(float x, float y, float radius) {
+        const int i0 = std::max(0, static_cast<int>((x - radius) / kStep) - 1);
+        const int i1 = std::min(wide - 1, static_cast<int>((x + radius) / kStep) + 1);
+        const int j0 = std::max(0, static_cast<int>((y - radius) / kStep) - 1);
+        const int j1 = std::min(high - 1, static_cast<int>((y + radius) / kStep) + 1);
+        for (int j = j0; j <= j1; ++j) {
+            for (int i = i0; i <= i1; ++i) {
+                const float dx = X(i) - x, dy = Y(j) - y;
+                if (dx * dx + dy * dy < radius * radius) {
+                    open[Index(i, j)] = 0;
+                }
+            }
+        }
+    }
+
+    // Whether the hero swims from `from` to within `reach` of `to`.
+    bool Reaches(const Vec3& from, const Vec3& to, float reach) const {
+        std::vector<uint8_t> seen(open.size(), 0);
+        std::vector<size_t> todo;
+        // He starts at the open point nearest his start.
+        float best = 1e30f;
+        size_t first = open.size();
+        for (int j = 0; j < high; ++j) {
+            for (int i = 0; i < wide; ++i) {
+                const float d = std::hypot(X(i) - from.x, Y(j) - from.y);
+                if (open[Index(i, j)] && d < best) {
+                    best = d;
+                    first = Index(i, j);
+                }
+            }
+        }
+        if (first == open.size()) {
+            return false;
+        }
+        seen[first] = 1;
+        todo.push_back(first);
+        while (!todo.empty()) {
+            const size_t at = todo.back();
+            todo.pop_back();
+            const int i = static_cast<int>(at % static_cast<size_t>(wide));
+            const int j = static_cast<int>(at / static_cast<size_t>(wide));
+            if (std::hypot(X(i) - to.x, Y(j) - to.y) < reach) {
+                return true;
+            }
+            const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+            for (const auto& s : steps) {
+                const int ni = i + s[0], nj = j + s[1];
+                if (ni < 0 || nj < 0 || ni >= wide || nj >= high) {
+                    continue;
+                }
+                const size_t next = Index(ni, nj);
+                if (open[next] && !seen[next]) {
+                    seen[next] = 1;
+                    todo.push_back(next);
+                }
+            }
+        }
+        return false;
+    }
+
+  private:
+    float X(int i) const { return (static_cast<float>(i) + 0.5f) * kStep; }
+    float Y(int j) const { return (static_cast<float>(j) + 0.5f) * kStep; }
+    size_t Index(int i, int j) const {
+        return static_cast<size_t>(j) * static_cast<size_t>(wide) + static_cast<size_t>(i);
+    }
+
+    int wide, high;
+    std::vector<uint8_t> open;
+};
+
 // What one level says about the levels it leads to.
 struct Exit {
     std::string folder;
@@ -167,6 +290,7 @@ class ShippedLevels : public RendererFixture {
         objects.entities.DeleteAll();
         objects.physics.Destroy();
         HeatMap.clear();
+        gSceneryMaker = SceneryMaker{};
         StopPhysicsEngine();
         fs::current_path(previous);
         RendererFixture::TearDown();
@@ -337,25 +461,12 @@ TEST_F(ShippedLevels, TheGameReadsEveryRecordOfEveryLevel) {
 // Every creature a level's source lists is made by the game's loader, of its kind.
 TEST_F(ShippedLevels, EveryCreatureTheSourceListsIsMadeByTheLoad) {
     UseGameReaders();
-    levelgen::GroupsFile groups;
-    groups.file = (fs::path(BRINE_LEVEL_SOURCES) / "groups.txt").string();
-    std::ifstream groupsIn(groups.file, std::ios::binary);
-    ASSERT_TRUE(groupsIn) << groups.file;
-    std::ostringstream groupsText;
-    groupsText << groupsIn.rdbuf();
-    groups.text = groupsText.str();
     int creatures = 0;
     for (const std::string& name : ShippedLevelNames()) {
         SCOPED_TRACE(name);
-        fs::path file = fs::path(BRINE_LEVEL_SOURCES) / name / "level.txt";
-        std::ifstream in(file, std::ios::binary);
-        ASSERT_TRUE(in) << file;
-        std::ostringstream text;
-        text << in.rdbuf();
         levelgen::LevelSource source;
-        levelgen::SourceError error;
-        ASSERT_TRUE(levelgen::ReadLevelSource(file.string(), text.str(), source, error, &groups))
-            << error.Text();
+        std::string error;
+        ASSERT_TRUE(ReadSource(name, source, error)) << error;
         std::map<int, int> listed;
         for (const levelgen::Record& record : source.records) {
             if (IsCreature(record.tag)) {
@@ -376,4 +487,98 @@ TEST_F(ShippedLevels, EveryCreatureTheSourceListsIsMadeByTheLoad) {
         }
     }
     EXPECT_GT(creatures, 0);
+}
+
+// Every clam gate shuts in what its source says it guards (guards=): open, the hero swims from the
+// start to it; shut, he cannot get there round the gate. His body meets the solid spheres of the
+// rock, the scenery and the gates. A rock's sphere is drawn anew on every load, so the open gate's
+// neck is swum past the largest rocks a load can draw there, and the shut gate is tried against the
+// smallest everywhere.
+TEST_F(ShippedLevels, EveryClamGateShutsInWhatItGuards) {
+    UseGameReaders();
+    gSceneryMaker = DoodadSceneryMaker();
+    // As start-up has them: the rock and ice pieces, and the temple's pieces cut from its grid.
+    objects.level.boulders = {GetSheet("Textures/undersea_boulder_1.tga", 1, 1, false)};
+    objects.level.iceBlocks = {GetSheet("Textures/undersea_ice.tga", 1, 1, false)};
+    GetSheet("Textures/temple/temple.tga", 4, 4, false);
+    // A rock's picture is drawn at 0.6 to 1.1 of its sheet, its sphere a third of that side.
+    constexpr float kLeastRock = 0.6f / 3.0f, kMostRock = 1.1f / 3.0f;
+    // Within a cell of a zone, chest or friend the hero touches it.
+    constexpr float kReach = 128.0f;
+    // The rocks this near a gate make its neck.
+    constexpr float kNeck = 4.0f * kCellSize;
+    int gatesSeen = 0;
+    for (const std::string& name : ShippedLevelNames()) {
+        SCOPED_TRACE(name);
+        levelgen::LevelSource source;
+        std::string error;
+        ASSERT_TRUE(ReadSource(name, source, error)) << error;
+        std::vector<const levelgen::Record*> gateRecords;
+        for (const levelgen::Record& r : source.records) {
+            if (r.tag == SAVE_GATEWAY_CLAM) {
+                gateRecords.push_back(&r);
+            }
+        }
+        if (gateRecords.empty()) {
+            continue;
+        }
+        Load(name);
+        LevelBitmap terrain;
+        ASSERT_TRUE(LoadLevelBitmap("Levels\\" + name + "\\terrain.bmp", terrain));
+        auto rockAt = [&](int c, int r) {
+            const uint32_t code = terrain.At(c, r);
+            return code == kTerrainBoulders || code == kTerrainIceFormation || code == kTerrainIceBlock;
+        };
+        std::vector<Ball> solid;
+        std::vector<Ball> gates;
+        objects.entities.ForEach([&](Entity* e) {
+            if (auto* d = dynamic_cast<Doodad*>(e); d && d->solid) {
+                Ball b = BallOf(d->Physics(), d->position);
+                const int c = static_cast<int>(d->position.x) / kCellSize;
+                const int r = static_cast<int>(d->position.y) / kCellSize;
+                const bool atCorner = d->position.x == static_cast<float>(c * kCellSize) &&
+                                      d->position.y == static_cast<float>(r * kCellSize);
+                if (atCorner && rockAt(c, r) && d->GetSprite() && d->GetSprite()->sheet) {
+                    const AnimationSheet& sheet = *d->GetSprite()->sheet;
+                    const float side = std::min(sheet.cellWidth, sheet.cellHeight);
+                    b.least = side * kLeastRock;
+                    b.most = side * kMostRock;
+                }
+                solid.push_back(b);
+            } else if (auto* g = dynamic_cast<Gateway*>(e)) {
+                gates.push_back(BallOf(g->Physics(), g->position));
+            }
+        });
+        ASSERT_NE(objects.level.hero, nullptr);
+        const float hero = BallOf(objects.level.hero->Physics(), Vec3()).least;
+        ASSERT_GT(hero, 0.0f);
+        const Vec3 start = objects.level.hero->position;
+        const int wide = static_cast<int>(terrain.width), high = static_cast<int>(terrain.height);
+        SwimGrid widest(wide, high);
+        for (const Ball& b : solid) {
+            widest.Block(b.x, b.y, b.least + hero);
+        }
+        for (const levelgen::Record* record : gateRecords) {
+            SCOPED_TRACE("gate of line " + std::to_string(record->line));
+            ++gatesSeen;
+            ASSERT_TRUE(record->guards) << "the source says what the gate guards (guards=)";
+            auto gate = std::find_if(gates.begin(), gates.end(), [&](const Ball& b) {
+                return std::fabs(b.x - record->x) < 1.0f && std::fabs(b.y - record->y) < 1.0f;
+            });
+            ASSERT_NE(gate, gates.end()) << "the load made the gate";
+            const Vec3 guarded(record->guardX, record->guardY, 0.0f);
+            SwimGrid narrowest(wide, high);
+            for (const Ball& b : solid) {
+                const bool neck = std::hypot(b.x - gate->x, b.y - gate->y) < kNeck;
+                narrowest.Block(b.x, b.y, (neck ? b.most : b.least) + hero);
+            }
+            EXPECT_TRUE(narrowest.Reaches(start, guarded, kReach))
+                << "open, the hero swims to what it guards even past the largest rocks of its neck";
+            SwimGrid shut = widest;
+            shut.Block(gate->x, gate->y, gate->least + hero);
+            EXPECT_FALSE(shut.Reaches(start, guarded, kReach))
+                << "shut, the hero swims round it even past the smallest rocks";
+        }
+    }
+    EXPECT_GE(gatesSeen, 5);
 }

@@ -59,7 +59,7 @@ TEST_F(ShippedGates, AShutGateHoldsTheHeroAndAnOpenOneLetsHimThrough) {
     Click("Play Game!");
     PlayPastTheIntro("Welcome home");
     int gatesSeen = 0;
-    for (const char* level : {"HomeBase", "Level2", "Level4"}) {
+    for (const char* level : {"HomeBase", "Level2", "Level4", "Level6"}) {
         ASSERT_TRUE(ui->objects.level.LoadOrSave(std::string("Levels\\") + level, false, 0, nullptr));
         std::vector<int> gates;
         ui->objects.entities.ForEach([&](Entity* e) {
@@ -100,7 +100,7 @@ TEST_F(ShippedGates, AShutGateHoldsTheHeroAndAnOpenOneLetsHimThrough) {
             EXPECT_TRUE(SwimsFromTo(b, a, 600)) << "open, stuck on the way out";
         }
     }
-    EXPECT_GE(gatesSeen, 4);
+    EXPECT_GE(gatesSeen, 5);
 }
 
 }  // namespace

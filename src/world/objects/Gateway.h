@@ -42,6 +42,7 @@ class Gateway : public Entity {
     void SetKeysFromRecord(uint32_t openKeyWord, uint32_t closeKeyWord);
 
     Sprite* GetSprite() const { return sprite.get(); }
+    PhysicsBody* Physics() const { return physics.get(); }
 
     Vec3 position;
     bool dead = false;
