@@ -492,6 +492,42 @@ TEST_F(PlayThrough, TheHomeBaseByHand) {
     EXPECT_LT(dx * dx + dy * dy, 150.0f * 150.0f) << "and stays by him";
 }
 
+// The charm bar in the running home base: a click on a cell with a charm makes it the active slot,
+// drawn lit among the others, and the hero does not swim to the bar.
+TEST_F(PlayThrough, AClickOnACharmCellMakesItTheActiveSlot) {
+    Click("Play Game!");
+    PlayPastTheIntro("Welcome home, little dolphin!");
+    PlayerState& p = ui->player;
+    ASSERT_EQ(p.CharmSlots[0], 14);
+    p.CharmSlots[1] = 3;
+    const struct {
+        const char* name;
+        int x;
+        int selected;
+    } cases[] = {
+        {"cell 1", 368, 1},       {"cell 0", 336, 0},       {"the empty cell 2 keeps cell 0", 400, 0},
+        {"cell 1 again", 368, 1}, {"cell 0 again", 336, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Vec3 before = HeroAt();
+        const FrameRecord& f = ui->Click(c.x, 566);
+        EXPECT_EQ(p.SelectedSlot, c.selected);
+        EXPECT_GT(p.CharmCooldown, 0.0f) << "a choice holds the charm back a moment";
+        int lit = -1;
+        for (const QuadRecord& q : f.quads) {
+            if (q.top == 550.0f && q.left >= 320.0f && q.right <= 480.0f && q.colours[2] == 0xFFFFFFFFu) {
+                lit = static_cast<int>(q.left - 320.0f) / 32;
+            }
+        }
+        EXPECT_EQ(lit, c.selected) << "the chosen cell is drawn lit";
+        const Vec3 after = HeroAt();
+        EXPECT_LT(std::fabs(after.x - before.x) + std::fabs(after.y - before.y), 8.0f)
+            << "the bar keeps the click from the game";
+        ui->Frames(20);
+    }
+}
+
 // In the grotto a chest is carried, not opened; spat out elsewhere, it is found there again after
 // "Save and Exit" and a new start, and the grotto is never the saved point.
 TEST_F(PlayThrough, TheGrottoKeepsAChestWhereItIsLeft) {
