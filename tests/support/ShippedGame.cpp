@@ -139,7 +139,8 @@ TriggerZone* OnShippedGame::ZoneTo(const std::string& target) const {
     TriggerZone* found = nullptr;
     ui->objects.entities.ForEach([&](Entity* e) {
         auto* zone = dynamic_cast<TriggerZone*>(e);
-        if (zone && zone->ExitRequest() && zone->ExitRequest()->targetLevel == target) {
+        // A zone with a sphere is one the hero can swim into; the hidden ones have none.
+        if (zone && zone->Physics() && zone->ExitRequest() && zone->ExitRequest()->targetLevel == target) {
             found = zone;
         }
     });

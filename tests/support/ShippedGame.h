@@ -52,7 +52,7 @@ class OnShippedGame : public ::testing::Test {
     Creature* Hero() const;
     Vec3 HeroAt() const;
     std::string LevelPath() const;
-    // The running level's exit zone that leads to target, or null.
+    // The running level's exit zone the hero can swim into that leads to target, or null.
     TriggerZone* ZoneTo(const std::string& target) const;
     // The hero is put on the zone and the player lets the left button go over it, at the screen's
     // centre where the camera keeps the hero.

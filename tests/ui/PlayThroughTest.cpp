@@ -81,9 +81,10 @@ class PlayThrough : public OnShippedGame {
         ScreenOf(*e.GetPosition(), x, y);
         ui->Click(x, y);
     }
-    // The hero is put a little behind the first fish and swims at it, until one is eaten.
+    // The hero is put a little behind the first fish not yet eaten and swims at it, until one is
+    // eaten.
     void SwimOntoAFish() {
-        FoodFish* fish = Find<FoodFish>([&](FoodFish&) { return true; });
+        FoodFish* fish = Find<FoodFish>([&](FoodFish& f) { return !f.eaten; });
         ASSERT_NE(fish, nullptr);
         const float meals = ui->player.MealsEaten;
         for (int tries = 0; tries < 10 && ui->player.MealsEaten == meals; ++tries) {
@@ -587,6 +588,63 @@ TEST_F(PlayThrough, TheGrottoKeepsAChestWhereItIsLeft) {
     EXPECT_NEAR(chest->GetPosition()->x, left.x, 2.0f);
     EXPECT_NEAR(chest->GetPosition()->y, left.y, 2.0f);
     EXPECT_EQ(ui->player.Storage->Inventory[0].NameText(), "");
+}
+
+// Size and meals carry over from level to level. A hero who has eaten his way to the largest
+// size at home, and eaten plenty, still plays the levels whose hidden zones he already passes;
+// shrunk and grown back to the size in the level, he is carried on.
+TEST_F(PlayThrough, AGrownHeroPlaysTheLevelsHeArrivesAt) {
+    Click("Play Game!");
+    PlayPastTheIntro("Welcome home, little dolphin!");
+    PlayerState& p = ui->player;
+    // Each fish eaten at full health is a size more, up to five.
+    for (float size = 2.0f; size <= 5.0f; size += 1.0f) {
+        SCOPED_TRACE(size);
+        p.Health = p.MaxHealth();
+        SwimOntoAFish();
+        EXPECT_EQ(p.Size, size);
+    }
+    p.Health = p.MaxHealth();
+    SwimOntoAFish();
+    EXPECT_EQ(p.Size, 5.0f) << "five is the largest";
+    p.MealsEaten = 45.0f;  // past Level1's meal zone
+
+    struct Arrival {
+        const char* via;  // the level the whirlpool of the level left leads to
+        const char* intro;
+        const char* hiddenZoneText;
+    };
+    const Arrival arrivals[] = {
+        {"Levels\\Level1", "The Kelp Shallows.",
+         "Full of kelp-fed fish, you ride the tide to the Turtle Reef."},
+        {"Levels\\Level2", "The Turtle Reef.", nullptr},
+        {"Levels\\Level3", "The Frozen Reach.", "Grown strong in the cold, you swim on to the Ember Trench."},
+    };
+    for (const Arrival& a : arrivals) {
+        SCOPED_TRACE(a.via);
+        ClickTheZoneTo(a.via);
+        Click("PLAY!");
+        ASSERT_EQ(LevelPath(), a.via);
+        PlayPastTheIntro(a.intro);
+        ui->Frames(120);
+        if (a.hiddenZoneText) {
+            EXPECT_FALSE(HasMenu(a.hiddenZoneText)) << "carried off before playing";
+        }
+        EXPECT_FALSE(ui->app.IsPaused());
+        EXPECT_EQ(LevelPath(), a.via);
+    }
+
+    // In the Frozen Reach the hero loses sizes, then eats his way back to three: the cold current
+    // takes him on to the Ember Trench.
+    p.Size = 2.0f;
+    ui->Frames(2);
+    p.Health = p.MaxHealth();
+    SwimOntoAFish();
+    EXPECT_EQ(p.Size, 3.0f);
+    ui->Frames(2);
+    ASSERT_TRUE(HasMenu("Grown strong in the cold, you swim on to the Ember Trench.")) << ui->DumpMenus();
+    Click("PLAY!");
+    EXPECT_EQ(LevelPath(), "Levels\\Level4");
 }
 
 }  // namespace

@@ -133,6 +133,41 @@ TEST_F(ZoneTest, GrowthAndMealZonesFireOnceAndDie) {
     }
 }
 
+// Size and meals carry over from level to level: a hero who arrives already past the threshold
+// plays the level; the zone waits until he has fallen below it and reached it again here.
+TEST_F(ZoneTest, GrowthAndMealZonesWaitWhenTheHeroArrivesPastThem) {
+    struct Case {
+        const char* what;
+        ZoneCallback condition;
+        float* field;
+        float arrival, below, reached;
+    };
+    const Case cases[] = {
+        {"growth: arrives at the largest size", LevelEndGrowthCondition, &player.Size, 5.0f, 2.0f, 3.0f},
+        {"growth: arrives exactly at it", LevelEndGrowthCondition, &player.Size, 3.0f, 2.0f, 4.0f},
+        {"meals: arrives well fed", LevelEndEatsCondition, &player.MealsEaten, 70.0f, 2.0f, 3.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        calls.exits.clear();
+        services.paused = false;
+        *c.field = c.arrival;
+        TriggerZone* z = Hidden(c.condition, 3.0f);
+        Step(30);
+        EXPECT_TRUE(calls.exits.empty()) << "carried off on arrival";
+        EXPECT_FALSE(z->IsDead());
+        *c.field = c.below;
+        Step(2);
+        EXPECT_TRUE(calls.exits.empty());
+        *c.field = c.reached;
+        Step(1);
+        EXPECT_EQ(calls.exits.size(), 1u);
+        EXPECT_TRUE(z->IsDead());
+        Step(1);
+        *c.field = 1.0f;
+    }
+}
+
 TEST_F(ZoneTest, CountdownFiresAtTheTestWhereItsTotalRunsOut) {
     auto* z = new TriggerZone(true, 1.0f);
     manager.Add(z);

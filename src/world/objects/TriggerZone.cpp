@@ -77,7 +77,7 @@ void TriggerZone::SetPosition(const Vec3& p) {
 }
 
 void TriggerZone::AddCondition(ZoneCallback callback, float threshold) {
-    conditions.push_back(std::make_unique<Condition>(Condition{callback, threshold}));
+    conditions.push_back(std::make_unique<Condition>(Condition{callback, threshold, false}));
 }
 
 void TriggerZone::AddAction(ZoneCallback callback, void* data) {
@@ -170,7 +170,13 @@ void TriggerZone::Update(float dt) {
 
     bool conditionHeld = false;
     for (const auto& c : conditions) {
-        if (c->callback && c->callback(this, touchingCreatureId, &c->threshold) > 0.0f) {
+        if (!c->callback) {
+            continue;
+        }
+        const bool holds = c->callback(this, touchingCreatureId, &c->threshold) > 0.0f;
+        if (!c->armed) {
+            c->armed = !holds;
+        } else if (holds) {
             conditionHeld = true;
             break;
         }

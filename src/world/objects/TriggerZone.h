@@ -103,6 +103,9 @@ class TriggerZone : public Entity {
     struct Condition {
         ZoneCallback callback;
         float threshold;
+        // Set once the condition has been seen not to hold. A hero who arrives already grown or
+        // fed enough is not carried off before he has played the level.
+        bool armed = false;
     };
 
     float radius = 64.0f;
