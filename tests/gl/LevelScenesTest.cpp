@@ -25,6 +25,7 @@
 #include "world/creatures/Creature.h"
 #include "world/level/Level.h"
 #include "world/objects/Doodad.h"
+#include "world/objects/Gateway.h"
 
 namespace fs = std::filesystem;
 
@@ -292,6 +293,89 @@ TEST_P(LevelScenes, PlaysAFewSecondsWithItsCreatures) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, LevelScenes, ::testing::ValuesIn(kShippedLevels),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
+
+// Each clam gate as the player comes up its neck, shut and open: the clam is drawn, and the
+// scenery framing the neck covers little of it, so it reads as the way through.
+class GateNecks : public LevelScenes {
+  protected:
+    // Pixels of the box round the gate that its own picture decides: drawn plain, then darkened
+    // (a capture shows the frame drawn before it).
+    int GateSeen(Gateway& gate, const Vec3& hero, const std::string& name) {
+        Sprite* s = gate.GetSprite();
+        ui.Frame();
+        s->SetColor(0xFF000000u);
+        std::vector<uint32_t> plain = Capture(name);
+        std::vector<uint32_t> dark = Capture("");
+        s->SetColor(0xFFFFFFFFu);
+        const int cx = 400 + static_cast<int>(gate.position.x - hero.x);
+        const int cy = 300 - static_cast<int>(gate.position.y - hero.y);
+        int seen = 0;
+        for (int y = std::max(0, cy - 64); y < std::min(600, cy + 64); ++y) {
+            for (int x = std::max(0, cx - 64); x < std::min(800, cx + 64); ++x) {
+                const auto at = static_cast<size_t>(y * 800 + x);
+                seen += plain[at] != dark[at] ? 1 : 0;
+            }
+        }
+        return seen;
+    }
+};
+
+TEST_P(GateNecks, EachGateIsSeenInItsNeckShutAndOpen) {
+    const std::string name = GetParam();
+    ASSERT_TRUE(ui.objects.level.LoadOrSave("Levels\\" + name, false, 0, nullptr));
+    Creature* hero = ui.objects.level.hero;
+    ASSERT_NE(hero, nullptr);
+    ui.app.Pause();
+    std::vector<Gateway*> gates;
+    std::vector<std::pair<Sprite*, uint32_t>> scenery;
+    ui.objects.entities.ForEach([&](Entity* e) {
+        if (auto* g = dynamic_cast<Gateway*>(e)) {
+            gates.push_back(g);
+        } else if (auto* d = dynamic_cast<Doodad*>(e); d && d->GetSprite()) {
+            scenery.emplace_back(d->GetSprite(), d->GetSprite()->GetVertices()[0].colour);
+        }
+    });
+    ASSERT_FALSE(gates.empty());
+    const NavGraph& nav = ui.objects.navGraph;
+    for (size_t k = 0; k < gates.size(); ++k) {
+        Gateway& gate = *gates[k];
+        const Vec3 at = gate.position;
+        const std::string shot = name + "_gate" + std::to_string(k + 1);
+        SCOPED_TRACE(shot);
+        // The hero a cell and a half down the neck, on its first open side.
+        Vec3 place = at;
+        for (const Vec3& step : {Vec3(0, -192, 0), Vec3(0, 192, 0), Vec3(-192, 0, 0), Vec3(192, 0, 0)}) {
+            const Vec3 p(at.x + step.x, at.y + step.y, 0.0f);
+            if (nav.IsWalkable(static_cast<int>(p.x), static_cast<int>(p.y))) {
+                place = p;
+                break;
+            }
+        }
+        hero->SetPositionKeepHome(place);
+        ui.renderer->UpdateBackdrop(hero->position, 0.0f, 0.0f);
+        ui.Frames(2);
+        const bool wasOpen = gate.open;
+        gate.SetOpen(false);
+        const int framed = GateSeen(gate, place, shot + "_shut");
+        for (auto& [sprite, colour] : scenery) {
+            sprite->SetColor(colour & 0x00FFFFFFu);
+        }
+        const int bare = GateSeen(gate, place, "");
+        for (auto& [sprite, colour] : scenery) {
+            sprite->SetColor(colour);
+        }
+        EXPECT_GT(bare, 128 * 128 / 4) << "the shut clam is drawn";
+        EXPECT_GE(framed, bare * 3 / 4) << "scenery lies over the clam";
+        gate.SetOpen(true);
+        EXPECT_GT(GateSeen(gate, place, shot + "_open"), 128 * 128 / 8) << "the open clam is drawn";
+        gate.SetOpen(wasOpen);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, GateNecks, ::testing::Values("HomeBase", "Level2", "Level4", "Level6"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
                          });
