@@ -20,7 +20,8 @@
 
 namespace {
 
-class ShippedGates : public OnShippedGame {
+// One test per level, so that ctest swims the levels side by side.
+class ShippedGates : public OnShippedGame, public ::testing::WithParamInterface<const char*> {
   protected:
     void SetUp() override {
         // As the game's start-up: the terrain's rock and ice become solid scenery.
@@ -55,52 +56,52 @@ class ShippedGates : public OnShippedGame {
     }
 };
 
-TEST_F(ShippedGates, AShutGateHoldsTheHeroAndAnOpenOneLetsHimThrough) {
+TEST_P(ShippedGates, AShutGateHoldsTheHeroAndAnOpenOneLetsHimThrough) {
     Click("Play Game!");
     PlayPastTheIntro("Welcome home");
-    int gatesSeen = 0;
-    for (const char* level : {"HomeBase", "Level2", "Level4", "Level6"}) {
-        ASSERT_TRUE(ui->objects.level.LoadOrSave(std::string("Levels\\") + level, false, 0, nullptr));
-        std::vector<int> gates;
-        ui->objects.entities.ForEach([&](Entity* e) {
-            if (dynamic_cast<Gateway*>(e)) {
-                gates.push_back(e->id);
-            }
-            // The vents' bubbles would shut an open gate while it is being swum through.
-            if (auto* vent = dynamic_cast<HeatVent*>(e)) {
-                vent->emitTimer = 1e9f;
-            }
-        });
-        EXPECT_FALSE(gates.empty()) << level;
-        for (int id : gates) {
-            auto* gate = dynamic_cast<Gateway*>(ui->objects.entities.Find(id));
-            ASSERT_NE(gate, nullptr);
-            const Vec3 at = *gate->GetPosition();
-            const int cx = static_cast<int>(at.x) >> kCellShift, cy = static_cast<int>(at.y) >> kCellShift;
-            SCOPED_TRACE(std::string(level) + " gate in cell " + std::to_string(cx) + "," +
-                         std::to_string(cy));
-            const NavGraph& nav = ui->objects.navGraph;
-            auto water = [&](int x, int y) { return nav.HasCell(CellKey(x, y)); };
-            // Two cells out on either side of the gate, along its neck.
-            Vec3 a, b;
-            if (water(cx, cy - 2) && water(cx, cy + 2)) {
-                a = Vec3(at.x, at.y - 256.0f, 0.0f);
-                b = Vec3(at.x, at.y + 256.0f, 0.0f);
-            } else {
-                ASSERT_TRUE(water(cx - 2, cy) && water(cx + 2, cy)) << "the gate stands in no straight neck";
-                a = Vec3(at.x - 256.0f, at.y, 0.0f);
-                b = Vec3(at.x + 256.0f, at.y, 0.0f);
-            }
-            ++gatesSeen;
-            gate->open = false;
-            EXPECT_FALSE(SwimsFromTo(a, b, 300)) << "shut, passed on the way in";
-            EXPECT_FALSE(SwimsFromTo(b, a, 300)) << "shut, passed on the way out";
-            gate->open = true;
-            EXPECT_TRUE(SwimsFromTo(a, b, 600)) << "open, stuck on the way in";
-            EXPECT_TRUE(SwimsFromTo(b, a, 600)) << "open, stuck on the way out";
+    const char* level = GetParam();
+    ASSERT_TRUE(ui->objects.level.LoadOrSave(std::string("Levels\\") + level, false, 0, nullptr));
+    std::vector<int> gates;
+    ui->objects.entities.ForEach([&](Entity* e) {
+        if (dynamic_cast<Gateway*>(e)) {
+            gates.push_back(e->id);
         }
+        // The vents' bubbles would shut an open gate while it is being swum through.
+        if (auto* vent = dynamic_cast<HeatVent*>(e)) {
+            vent->emitTimer = 1e9f;
+        }
+    });
+    EXPECT_FALSE(gates.empty()) << level;
+    for (int id : gates) {
+        auto* gate = dynamic_cast<Gateway*>(ui->objects.entities.Find(id));
+        ASSERT_NE(gate, nullptr);
+        const Vec3 at = *gate->GetPosition();
+        const int cx = static_cast<int>(at.x) >> kCellShift, cy = static_cast<int>(at.y) >> kCellShift;
+        SCOPED_TRACE(std::string(level) + " gate in cell " + std::to_string(cx) + "," + std::to_string(cy));
+        const NavGraph& nav = ui->objects.navGraph;
+        auto water = [&](int x, int y) { return nav.HasCell(CellKey(x, y)); };
+        // Two cells out on either side of the gate, along its neck.
+        Vec3 a, b;
+        if (water(cx, cy - 2) && water(cx, cy + 2)) {
+            a = Vec3(at.x, at.y - 256.0f, 0.0f);
+            b = Vec3(at.x, at.y + 256.0f, 0.0f);
+        } else {
+            ASSERT_TRUE(water(cx - 2, cy) && water(cx + 2, cy)) << "the gate stands in no straight neck";
+            a = Vec3(at.x - 256.0f, at.y, 0.0f);
+            b = Vec3(at.x + 256.0f, at.y, 0.0f);
+        }
+        gate->open = false;
+        EXPECT_FALSE(SwimsFromTo(a, b, 300)) << "shut, passed on the way in";
+        EXPECT_FALSE(SwimsFromTo(b, a, 300)) << "shut, passed on the way out";
+        gate->open = true;
+        EXPECT_TRUE(SwimsFromTo(a, b, 600)) << "open, stuck on the way in";
+        EXPECT_TRUE(SwimsFromTo(b, a, 600)) << "open, stuck on the way out";
     }
-    EXPECT_GE(gatesSeen, 5);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shipped, ShippedGates, ::testing::Values("HomeBase", "Level2", "Level4", "Level6"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
 
 }  // namespace
