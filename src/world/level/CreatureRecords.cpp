@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "base/Debug.h"
 #include "render/AnimationSheet.h"
 #include "render/Sprite.h"
 #include "world/EntityManager.h"
@@ -26,6 +27,9 @@ using recordio::Num;
 constexpr float kCreatureDepth = 22.0f;
 // Longest respawn wait a fish record may ask for, in whole seconds.
 constexpr float kMaxRespawnSeconds = 86400.0f;
+// Shortest wait between an anemone's shots, the shortest any creature rests between two acts:
+// at 0 or below it would fire every other physics step and flood the level with spines.
+constexpr float kMinFireInterval = 0.5f;
 
 AnimationSheet* KindSheet(const RecordSheets* sheets, int tag) {
     if (!sheets) {
@@ -187,6 +191,12 @@ void ReadAnemone(int, RecordContext& c) {
     }
     if (!gEntityManager) {
         return;  // read whole, made nowhere
+    }
+    if (!(interval >= kMinFireInterval)) {
+        DebugPrint(("Level data: an anemone's fire interval of " + std::to_string(interval) +
+                    " s is raised to " + std::to_string(kMinFireInterval) + " s")
+                       .c_str());
+        interval = kMinFireInterval;
     }
     AnimationSheet* sheet = texture.empty() ? nullptr : GetSheet(texture, 1, 1, false);
     auto* a = new AngryAnenome(std::fabs(depth), range, interval);
