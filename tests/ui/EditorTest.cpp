@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -528,6 +529,27 @@ TEST_F(Editor, TempleStonesShowOneCellOfTheirSheet) {
         ASSERT_NE(d, nullptr);
         d->GetSprite()->UpdateVertices();
         expectOneCell(*d, p.frame);
+    }
+}
+
+// The elkhorn coral is one picture, cut 1 x 1 as the terrain's branching corals have it; placed
+// before anything else took its sheet, the coral still shows whole, and the terrain then gets
+// the same uncut sheet.
+TEST_F(Editor, PlacedElkhornCoralShowsThePictureWholeWhicheverTakesItsSheetFirst) {
+    for (int type : {SAVE_CUSTOM_REEF2, SAVE_CUSTOM_REEF3}) {
+        SCOPED_TRACE("SaveType " + std::to_string(type));
+        auto* d = dynamic_cast<Doodad*>(PlaceEntity(type, Vec3(300, 300, 0)));
+        ASSERT_NE(d, nullptr);
+        Sprite* s = d->GetSprite();
+        ASSERT_NE(s, nullptr);
+        ASSERT_NE(s->sheet, nullptr);
+        EXPECT_EQ(s->sheet->columns, 1);
+        EXPECT_EQ(s->sheet->rows, 1);
+        s->UpdateVertices();
+        const SpriteVertex* v = s->GetVertices();
+        EXPECT_FLOAT_EQ(std::fabs(v[2].u - v[0].u), 1.0f);
+        EXPECT_FLOAT_EQ(std::fabs(v[1].v - v[0].v), 1.0f);
+        EXPECT_EQ(GetSheet("Textures/elkhorn_coral.tga", 1, 1, false), s->sheet);
     }
 }
 

@@ -32,7 +32,8 @@ struct PlacementSheets {
     AnimationSheet* antlerCoral = GetSheet("Textures/antler_coral.tga", 1, 1, false);
     AnimationSheet* spore = GetSheet("Textures/creatures/spore.png", 1, 1, false);
     AnimationSheet* lobster = GetSheet("Textures/creatures/lobster.tga", 8, 8, false);
-    AnimationSheet* elkhornCoral = GetSheet("Textures/elkhorn_coral.tga", 8, 8, false);
+    // One picture, as the start-up's branching-coral list cuts it.
+    AnimationSheet* elkhornCoral = GetSheet("Textures/elkhorn_coral.tga", 1, 1, false);
     AnimationSheet* temple = GetSheet("Textures/temple/temple.tga", 4, 4, false);
     AnimationSheet* jellyfish = GetSheet("Textures/creatures/jellyfish.tga", 16, 16, true);
     AnimationSheet* treasure = GetSheet("Textures/creatures/treasure.png", 16, 16, true);
