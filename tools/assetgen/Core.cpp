@@ -213,7 +213,7 @@ static void SetColor(cairo_t* cr, Color c) {
     cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
 }
 
-void Shaded(cairo_t* cr, Color c, double outline, double light, double dark) {
+void Shaded(cairo_t* cr, Color c, double outline, double light, double dark, double rim) {
     double x0, y0, x1, y1;
     cairo_fill_extents(cr, &x0, &y0, &x1, &y1);
     double cx = x0 + (x1 - x0) * 0.35, cy = y0 + (y1 - y0) * 0.3;
@@ -227,7 +227,7 @@ void Shaded(cairo_t* cr, Color c, double outline, double light, double dark) {
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(pat);
     if (outline > 0) {
-        Color o = Shade(c, -0.55);
+        Color o = Shade(c, -rim);
         o.a = std::min(1.0, c.a + 0.2);
         SetColor(cr, o);
         cairo_set_line_width(cr, outline);

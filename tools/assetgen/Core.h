@@ -102,8 +102,9 @@ void Polygon(cairo_t* cr, const std::vector<P>& pts);
 void Ellipse(cairo_t* cr, double x, double y, double rx, double ry);
 void RoundRect(cairo_t* cr, double x, double y, double w, double h, double r);
 // Fills the current path with the house style: a gradient lighter toward the top-left light, a
-// darker outline of the fill colour. Clears the path.
-void Shaded(cairo_t* cr, Color c, double outline = 2.0, double light = 0.3, double dark = 0.3);
+// darker outline of the fill colour (rim: how far toward black). Clears the path.
+void Shaded(cairo_t* cr, Color c, double outline = 2.0, double light = 0.3, double dark = 0.3,
+            double rim = 0.55);
 void Flat(cairo_t* cr, Color c);
 void Outline(cairo_t* cr, Color c, double width);
 // A soft white highlight spot.

@@ -219,24 +219,37 @@ void DrawManta(cairo_t* cr, double stroke, double idle, double attack) {
                            {c + 16, 92},     {c, 96},
                            {c - 16, 92},     {c - span * 0.6, 78 + 3 * stroke},
                            {c - span, tipY}, {c - span * 0.55, 52 + 2 * stroke}};
+    // A slate-violet back, away from every sea's blue in hue, with a broad frost rim, pale
+    // shoulder marks and a dark edge.
     SmoothClosed(cr, wing);
-    Shaded(cr, Rgb(0x3b5a78), 2.4, 0.3, 0.3);
-    // Pale rim.
+    Shaded(cr, Rgb(0x646bab), 3.2, 0.25, 0.15, 0.6);
     SmoothClosed(cr, wing);
     cairo_save(cr);
-    cairo_set_source_rgba(cr, 0.85, 0.93, 1.0, 0.55);
-    cairo_set_line_width(cr, 2.2);
+    cairo_clip(cr);
+    SmoothClosed(cr, wing);
+    cairo_set_source_rgba(cr, 0.84, 0.93, 1.0, 0.9);
+    cairo_set_line_width(cr, 7.0);
     cairo_stroke(cr);
     cairo_restore(cr);
+    SmoothClosed(cr, wing);
+    Outline(cr, Rgb(0x1c2036), 2.4);
+    for (int side = -1; side <= 1; side += 2) {
+        SmoothClosed(cr, {{c + side * 10, 82},
+                          {c + side * span * 0.45, 70 + 2 * stroke},
+                          {c + side * span * 0.62, 66 + 4 * stroke},
+                          {c + side * span * 0.4, 62 + stroke},
+                          {c + side * 12, 66}});
+        Flat(cr, Rgb(0xdcebf7, 0.85));
+    }
     // Ridge of the body and the cephalic lobes.
     Ellipse(cr, c, 72, 13, 22);
-    Shaded(cr, Rgb(0x2f4a66), 1.4, 0.35, 0.2);
+    Shaded(cr, Rgb(0x7179b8), 2.0, 0.35, 0.2, 0.6);
     for (int side = -1; side <= 1; side += 2) {
         cairo_save(cr);
         cairo_translate(cr, c + side * 11, 90);
         cairo_rotate(cr, -side * (0.45 + 0.3 * attack));
         SmoothClosed(cr, {{-3, 0}, {3, 0}, {2.5, 6}, {-1.0 * side, 9}, {-3, 5}});
-        Shaded(cr, Rgb(0x2f4a66), 1.4);
+        Shaded(cr, Rgb(0x7179b8), 2.0, 0.3, 0.3, 0.6);
         cairo_restore(cr);
         Eye(cr, c + side * 11, 86, 1.8);
     }
@@ -306,85 +319,108 @@ void DrawTurtle(cairo_t* cr, double paddle, double attack) {
 }
 
 // ---- lava lobster ---------------------------------------------------------------------------
+// Shown at less than half its cell, so every part is drawn broad and thickly rimmed: a dark
+// cooled-lava shell with glowing joints reads as a dark shape on lava floors and on sand.
 void DrawLobster(cairo_t* cr, double stroke, double claw, double antenna) {
     double c = 64;
-    Color shell = Rgb(0xb8352a), joint = pal::Lava;
-    // Antennae forward.
+    const Color shell = Rgb(0x9c2014), joint = pal::Lava, ink = Rgb(0x2a0906);
+    const double rim = 0.72, line = 4.2;
+    // Antennae sweep forward past the claws.
     for (int side = -1; side <= 1; side += 2) {
-        cairo_move_to(cr, c + side * 4, 96);
-        cairo_curve_to(cr, c + side * (10 + 6 * antenna), 112, c + side * (20 + 10 * antenna), 118,
-                       c + side * (30 + 12 * antenna), 126);
-        Outline(cr, Shade(shell, -0.3), 1.6);
+        cairo_move_to(cr, c + side * 5, 100);
+        cairo_curve_to(cr, c + side * (12 + 6 * antenna), 114, c + side * (24 + 6 * antenna), 118,
+                       c + side * (34 + 6 * antenna), 122);
+        Outline(cr, ink, 3.0);
     }
-    // Legs, rippling with the stroke.
+    // Walking legs, rippling with the stroke.
     for (int k = 0; k < 4; ++k)
         for (int side = -1; side <= 1; side += 2) {
             double ph = std::sin((stroke + k * 0.25) * kPi);
-            cairo_move_to(cr, c + side * 10, 58 + k * 7);
-            cairo_line_to(cr, c + side * 22, 56 + k * 7 + 5 * ph);
-            cairo_line_to(cr, c + side * 26, 50 + k * 7 + 6 * ph);
-            Outline(cr, Shade(shell, -0.25), 2.2);
+            cairo_move_to(cr, c + side * 12, 58 + k * 8);
+            cairo_line_to(cr, c + side * 26, 56 + k * 8 + 5 * ph);
+            cairo_line_to(cr, c + side * 31, 49 + k * 8 + 6 * ph);
+            Outline(cr, ink, 4.0);
         }
-    // Claws: arms reach forward, pincers open with the attack.
+    // Claws: thick arms reach forward, the broad pincers open with the attack.
     for (int side = -1; side <= 1; side += 2) {
         cairo_save(cr);
-        cairo_translate(cr, c + side * 10, 86);
-        cairo_rotate(cr, -side * (0.55 - 0.25 * claw));
+        cairo_translate(cr, c + side * 12, 84);
+        cairo_rotate(cr, -side * (0.62 - 0.25 * claw));
         cairo_move_to(cr, 0, 0);
-        cairo_line_to(cr, 0, 16);
-        Outline(cr, Shade(shell, -0.4), 5);
-        Ellipse(cr, 0, 16, 3, 3);
+        cairo_line_to(cr, 0, 14);
+        Outline(cr, ink, 10);
+        cairo_move_to(cr, 0, 0);
+        cairo_line_to(cr, 0, 14);
+        Outline(cr, Shade(shell, 0.05), 5);
+        Ellipse(cr, 0, 14, 3.4, 3.4);
         Flat(cr, joint);
-        double open = 0.2 + 0.55 * std::sin(claw * kPi);
+        double open = 0.18 + 0.5 * std::sin(claw * kPi);
         cairo_save(cr);
-        cairo_translate(cr, 0, 18);
+        cairo_translate(cr, 0, 16);
         cairo_rotate(cr, open);
-        SmoothClosed(cr, {{-5, 0}, {0, -2}, {5, 0}, {3, 14}, {0, 20}, {-3, 12}});
-        Shaded(cr, shell, 1.8);
+        SmoothClosed(cr, {{-7, 0}, {0, -4}, {7, 0}, {5.5, 16}, {1, 23}, {-4.5, 14}});
+        Shaded(cr, shell, line, 0.35, 0.3, rim);
         cairo_restore(cr);
         cairo_save(cr);
-        cairo_translate(cr, 0, 18);
+        cairo_translate(cr, 0, 16);
         cairo_rotate(cr, -open);
-        SmoothClosed(cr, {{-4, 0}, {4, 0}, {3, 11}, {0, 16}, {-3, 9}});
-        Shaded(cr, Shade(shell, 0.1), 1.6);
+        SmoothClosed(cr, {{-4.5, 0}, {4.5, 0}, {3.5, 12.5}, {0, 19}, {-3.5, 11}});
+        Shaded(cr, Shade(shell, 0.1), line * 0.85, 0.35, 0.3, rim);
         cairo_restore(cr);
         cairo_restore(cr);
     }
-    // Tail segments and fan.
+    // Tail fan and segments, each segment's joint glowing.
     double flex = 4 * std::sin(stroke * kPi);
-    for (int k = 0; k < 4; ++k) {
-        double y = 48 - k * 7;
-        Ellipse(cr, c, y, 11 - k * 1.3, 5);
-        Shaded(cr, shell, 1.6);
-        Ellipse(cr, c, y + 4, 8 - k, 1.2);
-        Flat(cr, WithAlpha(joint, 0.9));
-    }
     for (int k = -2; k <= 2; ++k) {
         cairo_save(cr);
-        cairo_translate(cr, c, 22);
-        cairo_rotate(cr, kPi + k * (0.38 + 0.05 * flex));
-        Leaf(cr, 12 + flex * 0.5, 6);
-        Shaded(cr, Shade(shell, 0.1), 1.4);
+        cairo_translate(cr, c, 24);
+        cairo_rotate(cr, kPi + k * (0.4 + 0.05 * flex));
+        Leaf(cr, 15 + flex * 0.5, 9);
+        Shaded(cr, Shade(shell, 0.08), line * 0.8, 0.35, 0.3, rim);
         cairo_restore(cr);
     }
-    // Carapace.
-    SmoothClosed(
-        cr,
-        {{c, 50}, {c + 12, 56}, {c + 13, 78}, {c + 7, 94}, {c, 98}, {c - 7, 94}, {c - 13, 78}, {c - 12, 56}});
-    Shaded(cr, shell, 2.2);
+    for (int k = 3; k >= 0; --k) {
+        double y = 50 - k * 8;
+        Ellipse(cr, c, y, 14 - k * 1.4, 6.5);
+        Shaded(cr, shell, line * 0.8, 0.22, 0.3, rim);
+        Ellipse(cr, c, y + 5, 9 - k, 1.6);
+        Flat(cr, joint);
+    }
+    // Carapace with its glowing seam.
+    std::vector<P> back = {{c, 48},  {c + 15, 55}, {c + 17, 76}, {c + 10, 95},
+                           {c, 102}, {c - 10, 95}, {c - 17, 76}, {c - 15, 55}};
+    SmoothClosed(cr, back);
+    Shaded(cr, shell, line, 0.22, 0.3, rim);
     cairo_move_to(cr, c, 58);
-    cairo_line_to(cr, c, 90);
-    Outline(cr, WithAlpha(joint, 0.85), 2.4);
-    Glow(cr, c, 72, 14, joint, 0.35);
-    Eye(cr, c - 5, 95, 1.8);
-    Eye(cr, c + 5, 95, 1.8);
-    Highlight(cr, c - 5, 66, 4, 10, 0.35);
+    cairo_line_to(cr, c, 92);
+    Outline(cr, joint, 2.6);
+    Glow(cr, c, 74, 14, pal::Orange, 0.45);
+    Eye(cr, c - 6, 98, 2.4);
+    Eye(cr, c + 6, 98, 2.4);
+    Highlight(cr, c - 6, 66, 4, 9, 0.3);
 }
 
 // ---- polar bear -----------------------------------------------------------------------------
+// Cool shadow over the side away from the light, inside the current path, which it clears: the
+// white fur keeps its shape on pale sand and ice.
+void ShadowSide(cairo_t* cr, double x0, double x1, Color shade, double alpha) {
+    cairo_save(cr);
+    cairo_clip(cr);
+    cairo_pattern_t* pat = cairo_pattern_create_linear(x0, 0, x1, 0);
+    cairo_pattern_add_color_stop_rgba(pat, 0, shade.r, shade.g, shade.b, 0);
+    cairo_pattern_add_color_stop_rgba(pat, 1, shade.r, shade.g, shade.b, alpha);
+    cairo_set_source(cr, pat);
+    cairo_paint(cr);
+    cairo_pattern_destroy(pat);
+    cairo_restore(cr);
+}
+
 void DrawBear(cairo_t* cr, double paddle, double look, double swipe) {
     double c = 64;
-    Color fur = Rgb(0xf1ead8);
+    // Snow white with a cool grey shade and a dark rim, so the bear reads on pale floors, on
+    // sandstone and on ice alike.
+    const Color fur = Rgb(0xf7f6f2), shade = Rgb(0x6f8299);
+    const double rim = 0.74, line = 3.4;
     // Paws.
     for (int side = -1; side <= 1; side += 2) {
         double ph = side > 0 ? paddle : 1 - paddle;
@@ -394,9 +430,9 @@ void DrawBear(cairo_t* cr, double paddle, double look, double swipe) {
         cairo_rotate(cr, side * (-0.5 - 0.8 * ph) - side * 0.9 * reach);
         SmoothClosed(cr,
                      {{-6, 0}, {6, 0}, {6, 18 + 10 * reach}, {0, 24 + 12 * reach}, {-6, 18 + 10 * reach}});
-        Shaded(cr, fur, 2);
+        Shaded(cr, Mix(fur, shade, 0.18), line, 0.3, 0.35, rim);
         for (int k = -1; k <= 1; ++k) {
-            Ellipse(cr, k * 3, 22 + 12 * reach, 1.1, 1.6);
+            Ellipse(cr, k * 3, 22 + 12 * reach, 1.3, 1.8);
             Flat(cr, pal::Ink);
         }
         cairo_restore(cr);
@@ -404,7 +440,7 @@ void DrawBear(cairo_t* cr, double paddle, double look, double swipe) {
         cairo_translate(cr, c + side * 16, 40);
         cairo_rotate(cr, side * (2.6 + 0.5 * (1 - ph)));
         SmoothClosed(cr, {{-5, 0}, {5, 0}, {5, 14}, {0, 19}, {-5, 14}});
-        Shaded(cr, fur, 2);
+        Shaded(cr, Mix(fur, shade, 0.25), line, 0.3, 0.35, rim);
         cairo_restore(cr);
     }
     // Body.
@@ -413,34 +449,43 @@ void DrawBear(cairo_t* cr, double paddle, double look, double swipe) {
     sp.yHead = 96;
     sp.bend = look * 4;
     Ellipse(cr, sp.At(0).x, sp.At(0).y - 2, 5, 5);  // stubby tail
-    Shaded(cr, fur, 1.8);
-    BodyPath(cr, sp, {{0, 10}, {0.2, 20}, {0.55, 24}, {0.85, 18}, {1.0, 12}});
-    Shaded(cr, fur, 2.4, 0.25, 0.3);
-    // Fur: a warmer line along the spine and a lit shoulder hump.
+    Shaded(cr, fur, line, 0.3, 0.35, rim);
+    const Profile body = {{0, 10}, {0.2, 20}, {0.55, 24}, {0.85, 18}, {1.0, 12}};
+    BodyPath(cr, sp, body);
+    Shaded(cr, fur, 0, 0.25, 0.3);
+    BodyPath(cr, sp, body);
+    ShadowSide(cr, c - 4, c + 26, shade, 0.35);
+    BodyPath(cr, sp, body);
+    Outline(cr, Shade(fur, -rim), line);
+    // Fur: a cool line along the spine and a lit shoulder hump.
     BodyPath(cr, sp, {{0.05, 2}, {0.3, 6}, {0.6, 7}, {0.9, 3}});
-    Flat(cr, Rgb(0xd9cba8, 0.45));
+    Flat(cr, WithAlpha(shade, 0.25));
     P sh = sp.At(0.72);
     Highlight(cr, sh.x - 4, sh.y, 12, 7, 0.35);
     // Head.
     double hx = c + look * 5, hy = 100 + 6 * swipe;
     for (int side = -1; side <= 1; side += 2) {
         Ellipse(cr, hx + side * 10, hy - 7, 4.5, 4.5);
-        Shaded(cr, fur, 1.8);
+        Shaded(cr, fur, line * 0.8, 0.3, 0.35, rim);
         Ellipse(cr, hx + side * 10, hy - 7, 2, 2);
-        Flat(cr, Rgb(0xb8a890));
+        Flat(cr, Rgb(0x8c96a6));
     }
     Ellipse(cr, hx, hy, 13, 14);
-    Shaded(cr, fur, 2.2);
+    Shaded(cr, fur, 0, 0.3, 0.3);
+    Ellipse(cr, hx, hy, 13, 14);
+    ShadowSide(cr, hx - 2, hx + 14, shade, 0.3);
+    Ellipse(cr, hx, hy, 13, 14);
+    Outline(cr, Shade(fur, -rim), line);
     Ellipse(cr, hx, hy + 9, 7, 7);
-    Shaded(cr, Rgb(0xe4dac2), 1.2);
-    Ellipse(cr, hx, hy + 13, 3.4, 2.6);
+    Shaded(cr, Rgb(0xe6e6e2), 1.4, 0.2, 0.3, rim);
+    Ellipse(cr, hx, hy + 13, 3.8, 2.9);
     Flat(cr, pal::Ink);
     if (swipe > 0.2) {
         Ellipse(cr, hx, hy + 17, 4 * swipe, 2.2 * swipe);
         Flat(cr, Rgb(0x7a2a30));
     }
-    Eye(cr, hx - 6, hy + 3, 1.7);
-    Eye(cr, hx + 6, hy + 3, 1.7);
+    Eye(cr, hx - 6, hy + 3, 2.0);
+    Eye(cr, hx + 6, hy + 3, 2.0);
     Highlight(cr, c - 8, 55, 8, 16, 0.4);
 }
 
@@ -507,8 +552,8 @@ const Species kSpecies[7] = {
     {Rgb(0xf8d629), Rgb(0xfbe77a), Rgb(0xf3c315), Rgb(0), 11, 0},           // yellow tang
     {Rgb(0xf4f0e0), Rgb(0xffffff), Rgb(0xf5cf3a), Rgb(0x1b2230), 10.5, 3},  // butterfly fish
     {Rgb(0x7f9a7a), Rgb(0xb9c9b0), Rgb(0x6b8366), Rgb(0x55704f), 8.5, 1},   // sea bass
-    {Rgb(0x2f7fd0), Rgb(0x7fb9ee), Rgb(0x1f5aa0), Rgb(0x9fd8ff), 8, 4},     // sailfin
-    {Rgb(0xf27a1d), Rgb(0xffa860), Rgb(0x1b2230), Rgb(0xffffff), 9, 2},     // clownfish
+    {Rgb(0x4cb0ff), Rgb(0xd8ecff), Rgb(0x3a86e0), Rgb(0xe0f4ff), 8, 4},     // sailfin
+    {Rgb(0xff5c0a), Rgb(0xffa050), Rgb(0x1b2230), Rgb(0xffffff), 9, 2},     // clownfish
 };
 
 void DrawFish(cairo_t* cr, int species, double sway) {
@@ -537,8 +582,9 @@ void DrawFish(cairo_t* cr, int species, double sway) {
         Shaded(cr, WithAlpha(s.fin, 0.9), 1.1);
         cairo_restore(cr);
     }
+    // A dark rim keeps the small body apart from floors of its own hue.
     BodyPath(cr, sp, body);
-    Shaded(cr, s.body, 1.6);
+    Shaded(cr, s.body, 1.9, 0.3, 0.3, 0.7);
     Profile belly = body;
     for (auto& b : belly)
         b.second *= 0.45;
@@ -578,7 +624,7 @@ void DrawFish(cairo_t* cr, int species, double sway) {
     } else if (s.pattern == 4) {
         // Dorsal sail along the back, seen edge-on as a spotted ridge.
         BodyPath(cr, sp, {{0.1, 1}, {0.3, 3}, {0.7, 3}, {0.85, 1}});
-        Flat(cr, Rgb(0x173f72));
+        Flat(cr, Rgb(0x2f6fd8));
         for (int k = 0; k < 5; ++k) {
             P d = sp.Side(0.25 + k * 0.12, (k % 2 ? 1 : -1) * 3.5);
             Ellipse(cr, d.x, d.y, 1, 1);
