@@ -6,13 +6,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "Lab.h"
 #include "app/StartUp.h"
 #include "base/Random.h"
+#include "platform/formats/Image.h"
 #include "render/Camera.h"
 #include "render/Renderer.h"
 #include "render/Sprite.h"
@@ -23,6 +26,7 @@
 #include "world/PhysicsWorld.h"
 #include "world/creatures/AICreature.h"
 #include "world/creatures/Creature.h"
+#include "world/creatures/Kinds.h"
 #include "world/level/Level.h"
 #include "world/objects/Doodad.h"
 #include "world/objects/Gateway.h"
@@ -290,6 +294,223 @@ TEST_P(LevelScenes, PlaysAFewSecondsWithItsCreatures) {
         }
     });
     EXPECT_EQ(alive, ids) << "no creature left the level";
+}
+
+namespace {
+
+// A creature kind as a level pairs it with a floor: its kind (and a fish's species, by frame),
+// the smallest scale it is placed at, and the colour of a cell it swims in.
+struct OnFloor {
+    AICreature* creature = nullptr;
+    uint32_t floor = 0;
+};
+
+std::string KindName(AICreature* c) {
+    std::string name = SaveTypeName(c->GetTypeId());
+    if (c->GetTypeId() == SAVE_FISHFOOD1) {
+        name += " " + c->name;
+    }
+    return name;
+}
+
+// A creature's silhouette against the floor around it: the screen pixels it covers and the
+// floor's pixels in a band just outside its box.
+struct Silhouette {
+    std::vector<uint32_t> body, floor;
+    int left = 800, top = 600, right = 0, bottom = 0;
+};
+
+Silhouette Cut(const std::vector<uint32_t>& shown, const std::vector<uint32_t>& hidden, int x0, int y0,
+               int x1, int y1) {
+    auto differs = [](uint32_t p, uint32_t q) {
+        int d = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+            d += std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF));
+        }
+        return d > 30;
+    };
+    Silhouette s;
+    auto inBody = [&](int x, int y) {
+        auto at = static_cast<size_t>(y * 800 + x);
+        return x >= x0 && x < x1 && y >= y0 && y < y1 && differs(shown[at], hidden[at]);
+    };
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            if (!inBody(x, y)) {
+                continue;
+            }
+            auto at = static_cast<size_t>(y * 800 + x);
+            s.body.push_back(shown[at]);
+            s.left = std::min(s.left, x);
+            s.right = std::max(s.right, x + 1);
+            s.top = std::min(s.top, y);
+            s.bottom = std::max(s.bottom, y + 1);
+        }
+    }
+    for (int y = std::max(0, s.top - 24); y < std::min(600, s.bottom + 24); ++y) {
+        for (int x = std::max(0, s.left - 24); x < std::min(800, s.right + 24); ++x) {
+            bool inside = x >= s.left - 6 && x < s.right + 6 && y >= s.top - 6 && y < s.bottom + 6;
+            auto at = static_cast<size_t>(y * 800 + x);
+            if (!inside && !differs(shown[at], hidden[at])) {
+                s.floor.push_back(hidden[at]);
+            }
+        }
+    }
+    return s;
+}
+
+// The share of a silhouette's pixels a glance tells from the floor: those whose colour, lightness
+// included, lies well away from the floor's mean, further than most of the floor's own ripples
+// and caustics do.
+float StandsApart(const Silhouette& s) {
+    const Lab floor = MeanLab(s.floor);
+    std::vector<float> ripple;
+    for (uint32_t p : s.floor) {
+        ripple.push_back(LookApart(LabOf(p), floor));
+    }
+    std::sort(ripple.begin(), ripple.end());
+    const float apart = std::max(18.0f, ripple.empty() ? 0.0f : ripple[ripple.size() * 9 / 10]);
+    int seen = 0;
+    for (uint32_t p : s.body) {
+        seen += LookApart(LabOf(p), floor) > apart ? 1 : 0;
+    }
+    return s.body.empty() ? 0.0f : static_cast<float>(seen) / static_cast<float>(s.body.size());
+}
+
+}  // namespace
+
+// Every creature the level places, in each of its kind's tints, drawn alone on the floor of the
+// cells it swims in: most of its silhouette stands apart from that floor, so no kind melts into
+// the sea it lives in. BRINE_SHOT_DIR, when set, keeps a sheet of what was judged.
+TEST_P(LevelScenes, EveryCreatureStandsApartFromTheFloorItSwimsOn) {
+    std::string name = GetParam();
+    ASSERT_TRUE(ui.objects.level.LoadOrSave("Levels\\" + name, false, 0, nullptr));
+    Creature* hero = ui.objects.level.hero;
+    ASSERT_NE(hero, nullptr);
+    ui.app.Pause();
+    NavGraph& graph = ui.objects.navGraph;
+    const std::vector<std::vector<uint32_t>> colours = ColourMap;
+    auto floorAt = [&](int c, int r) -> int64_t {
+        if (colours.empty()) {
+            return 0xCFFF;
+        }
+        if (c <= 0 || r <= 0 || static_cast<size_t>(c) >= colours.size() ||
+            static_cast<size_t>(r) >= colours[static_cast<size_t>(c)].size()) {
+            return -1;
+        }
+        return colours[static_cast<size_t>(c)][static_cast<size_t>(r)] & 0xFFFFFF;
+    };
+    // Each kind and floor once, at the smallest scale the level gives it.
+    std::vector<OnFloor> pairs;
+    ui.objects.entities.ForEach([&](Entity* e) {
+        auto* c = dynamic_cast<AICreature*>(e);
+        if (!c || !c->GetSprite()) {
+            return;
+        }
+        int column = static_cast<int>(std::floor(c->position.x / 128.0f));
+        int row = static_cast<int>(std::floor(c->position.y / 128.0f));
+        for (int dc = -1; dc <= 1; ++dc) {
+            for (int dr = -1; dr <= 1; ++dr) {
+                bool home = dc == 0 && dr == 0;
+                int64_t floor = floorAt(column + dc, row + dr);
+                if (floor < 0 || (!home && !graph.HasCell(CellKey(column + dc, row + dr)))) {
+                    continue;
+                }
+                auto same = std::find_if(pairs.begin(), pairs.end(), [&](const OnFloor& p) {
+                    return KindName(p.creature) == KindName(c) && p.floor == static_cast<uint32_t>(floor);
+                });
+                if (same == pairs.end()) {
+                    pairs.push_back(OnFloor{c, static_cast<uint32_t>(floor)});
+                } else if (c->GetSprite()->scale[0] < same->creature->GetSprite()->scale[0]) {
+                    same->creature = c;
+                }
+            }
+        }
+    });
+    // The floor colour is set by hand from here on: the drawing spot lies off the map.
+    ColourMap.clear();
+    const Vec3 spot(-6000.0f, -6000.0f, 0.0f);
+    hero->SetPositionKeepHome(spot);
+    ui.player.HeroPosition = spot;
+    ui.renderer->UpdateBackdrop(spot, 0.0f, 0.0f);
+    const Vec3 at(spot.x - 220.0f, spot.y, 0.0f);
+    std::vector<uint32_t> sheet(static_cast<size_t>(8 * 160) * 160 * ((pairs.size() * 3 + 7) / 8 + 1),
+                                0xFF000000u);
+    int judged = 0;
+    float parked = 0.0f;
+    for (const OnFloor& pair : pairs) {
+        AICreature* c = pair.creature;
+        ui.renderer->SetTintColor(pair.floor);
+        auto* kind = dynamic_cast<CreatureKind*>(c);
+        auto* fish = dynamic_cast<FoodFish*>(c);
+        // Each of the three tints a home can draw; the fish and the anemone have one look.
+        const int looks = kind && c->GetTypeId() != SAVE_AITOWER ? 3 : 1;
+        std::vector<uint32_t> seen;
+        for (int look = 0; look < looks; ++look) {
+            for (int32_t seed = 1; seed < 1000; ++seed) {
+                Random::SeedWith(seed);
+                if (Random::Range(0, 2) == look) {
+                    Random::SeedWith(seed);
+                    break;
+                }
+            }
+            if (kind) {
+                kind->SetHome(at);
+                if (kind->lifeBar) {
+                    kind->lifeBar->SetColor(0);
+                    kind->lifeBarBack->SetColor(0);
+                }
+            } else if (fish) {
+                fish->SetHome(at);
+            }
+            const uint32_t tint = c->GetSprite()->GetVertices()[0].colour;
+            if (std::find(seen.begin(), seen.end(), tint) != seen.end()) {
+                continue;
+            }
+            seen.push_back(tint);
+            ui.Frames(2);
+            std::vector<uint32_t> shown = Capture("");
+            // A capture shows the picture drawn by the frame before it.
+            c->GetSprite()->SetColor(tint & 0xFFFFFFu);
+            ui.Frame();
+            std::vector<uint32_t> hidden = Capture("");
+            c->GetSprite()->SetColor(tint);
+            Silhouette s = Cut(shown, hidden, 60, 180, 300, 420);
+            char what[96];
+            std::snprintf(what, sizeof what, "%s tinted %08X on floor %06X", KindName(c).c_str(), tint,
+                          pair.floor);
+            SCOPED_TRACE(what);
+            ASSERT_GT(s.body.size(), 400u) << "the creature is drawn";
+            const float apart = StandsApart(s);
+            EXPECT_GE(apart, 0.65f) << "of its silhouette stands apart from the floor";
+            // A 160-pixel crop of each judged picture, eight to a row.
+            const int cx = 180 - 80, cy = 300 - 80;
+            const size_t ox = static_cast<size_t>(judged % 8) * 160,
+                         oy = static_cast<size_t>(judged / 8) * 160;
+            for (int y = 0; y < 160; ++y) {
+                for (int x = 0; x < 160; ++x) {
+                    sheet[(oy + static_cast<size_t>(y)) * 1280 + ox + static_cast<size_t>(x)] =
+                        shown[static_cast<size_t>((cy + y) * 800 + cx + x)];
+                }
+            }
+            ++judged;
+        }
+        // Out of the way of the next one.
+        parked += 1000.0f;
+        const Vec3 away(spot.x - 20000.0f - parked, spot.y - 20000.0f, 0.0f);
+        if (kind) {
+            kind->SetHome(away);
+        } else if (fish) {
+            fish->SetHome(away);
+        }
+    }
+    ColourMap = colours;
+    EXPECT_GT(judged, 0);
+    if (const char* dir = std::getenv("BRINE_SHOT_DIR")) {
+        const int rows = (judged + 7) / 8;
+        plat::img::SavePng((fs::path(dir) / (name + "_on_floor.png")).string(), sheet.data(), 1280,
+                           rows * 160);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, LevelScenes, ::testing::ValuesIn(kShippedLevels),
