@@ -178,6 +178,15 @@ class LevelScenes : public ::testing::TestWithParam<const char*> {
         EXPECT_GE(seen, box * 9 / 10) << "scenery is drawn over the hero";
     }
 
+    // Loads the level under test and holds the game still; its hero, or null.
+    Creature* LoadPaused() {
+        if (!ui.objects.level.LoadOrSave(std::string("Levels\\") + GetParam(), false, 0, nullptr)) {
+            return nullptr;
+        }
+        ui.app.Pause();
+        return ui.objects.level.hero;
+    }
+
     UiHarness ui{UiHarness::Screen::Window};
 };
 
@@ -185,10 +194,8 @@ class LevelScenes : public ::testing::TestWithParam<const char*> {
 
 TEST_P(LevelScenes, DrawsAtItsStartHalfWayAcrossAndBetweenRocksWithTheHeroOnTop) {
     std::string name = GetParam();
-    ASSERT_TRUE(ui.objects.level.LoadOrSave("Levels\\" + name, false, 0, nullptr));
-    Creature* hero = ui.objects.level.hero;
+    Creature* hero = LoadPaused();
     ASSERT_NE(hero, nullptr);
-    ui.app.Pause();
     {
         SCOPED_TRACE("start");
         CheckScene(name + "_start");
@@ -384,10 +391,8 @@ float StandsApart(const Silhouette& s) {
 // the sea it lives in. BRINE_SHOT_DIR, when set, keeps a sheet of what was judged.
 TEST_P(LevelScenes, EveryCreatureStandsApartFromTheFloorItSwimsOn) {
     std::string name = GetParam();
-    ASSERT_TRUE(ui.objects.level.LoadOrSave("Levels\\" + name, false, 0, nullptr));
-    Creature* hero = ui.objects.level.hero;
+    Creature* hero = LoadPaused();
     ASSERT_NE(hero, nullptr);
-    ui.app.Pause();
     NavGraph& graph = ui.objects.navGraph;
     const std::vector<std::vector<uint32_t>> colours = ColourMap;
     auto floorAt = [&](int c, int r) -> int64_t {
