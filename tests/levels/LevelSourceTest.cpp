@@ -80,27 +80,27 @@ TEST(LevelSource, RecordsReadAsTheGameReadsThem) {
         const char* line;
         const char* record;
     };
-    // a is the cell (1, 2) of a map 4 rows high: its centre is (192, 320).
+    // a is the cell (1, 2) of a map 4 rows high: its point is its corner (128, 256).
     const Case cases[] = {
-        {"crystal a kind=blue", "2 192 320 1 1 -82\n"},
-        {"crystal a kind=ice scale=0.5", "4 192 320 3 0.5 0\n"},
-        {"penguin a defeated=yes", "5 192 320 500 -0.7\nx\n"},
-        {"fish a(0.5,-0.5)", "6 256 256 250 30\n"},
+        {"crystal a kind=blue", "2 128 256 1 1 -82\n"},
+        {"crystal a kind=ice scale=0.5", "4 128 256 3 0.5 0\n"},
+        {"penguin a defeated=yes", "5 128 256 500 -0.7\nx\n"},
+        {"fish a(0.5,-0.5)", "6 192 192 250 30\n"},
         {"goal a target=\"Levels\\Next\" entry=2 message=\"On we go.\" quest=7 name=Pool",
-         "7 192 320 2 64 sOn we go.\nsLevels\\Next\nn sPool\nq 7\nx\n"},
+         "7 128 256 2 64 sOn we go.\nsLevels\\Next\nn sPool\nq 7\nx\n"},
         {"growth target=\"Levels\\Big\"", "8 3 s\nsLevels\\Big\n"},
         {"meal threshold=20 target=\"Levels\\Fed\"", "9 20 s\nsLevels\\Fed\n"},
-        {"key a kind=2 expires=yes", "11 192 320 2 1 sTextures/pearl.png\n"},
-        {"gate a open=yes close-key=3", "12 192 320 1 0 1 3 255 255 255 255\n1\n"},
+        {"key a kind=2 expires=yes", "11 128 256 2 1 sTextures/pearl.png\n"},
+        {"gate a open=yes close-key=3", "12 128 256 1 0 1 3 255 255 255 255\n1\n"},
         {"doodad a texture=Textures/temple/temple.tga frame=2",
-         "15 192 320 0.5 0 0 8 1 0 2 sTextures/temple/temple.tga\n"},
-        {"vent a", "16 192 320\n"},
-        {"anemone a defeated=yes", "17 192 320 -22 900 1.7 0 0 sTextures/creatures/spore.png\n"},
-        {"spawn a entry=4", "18 192 320 8 4 sTextures/sandyhole.tga\n"},
-        {"bear a scale=1.2", "29 192 320 400 1.2\nx\n"},
-        {"chest a", "31 192 320 0 0 0.5 x\n"},
+         "15 128 256 0.5 0 0 8 1 0 2 sTextures/temple/temple.tga\n"},
+        {"vent a", "16 128 256\n"},
+        {"anemone a defeated=yes", "17 128 256 -22 900 1.7 0 0 sTextures/creatures/spore.png\n"},
+        {"spawn a entry=4", "18 128 256 8 4 sTextures/sandyhole.tga\n"},
+        {"bear a scale=1.2", "29 128 256 400 1.2\nx\n"},
+        {"chest a", "31 128 256 0 0 0.5 x\n"},
         {"chest a item=fixed frame=9 name=\"Old Fin\" bonus3=2 bonus4=7 quality=1 value=40 spare=5",
-         "31 192 320 0 9 0.5 a 2 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1 40 0 0 7 5 sOld Fin\n"},
+         "31 128 256 0 9 0.5 a 2 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1 40 0 0 7 5 sOld Fin\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -146,8 +146,8 @@ TEST(LevelSource, ConversationsIntroAndMapsComeOutInTheGamesForm) {
     ASSERT_TRUE(ReadLevelSource("level.txt", text, level, error)) << error.Text();
     EXPECT_EQ(levelgen::DataMapText(level),
               "128 sHello there.\n"
-              "21 448 320 500 0.8 3\nn sPip\nx\n"
-              "7 192 320 0 64 s\nsLevels\\Next\nq 9\nx\n"
+              "21 384 256 500 0.8 3\nn sPip\nx\n"
+              "7 128 256 0 64 s\nsLevels\\Next\nq 9\nx\n"
               "130 3\n"
               "h 1 sHello.\n"
               "c 0 fCome along.\n"
@@ -178,17 +178,17 @@ TEST(LevelSource, APlacedGroupTurnsAndSizesAsOne) {
         const char* line;
         const char* records;
     };
-    // a is the cell (1, 2): its centre is (192, 320); one cell is 128 units.
+    // a is the cell (1, 2): its point is its corner (128, 256); one cell is 128 units.
     const Case cases[] = {
         {"place pair a",
-         "15 192 320 0.6 20 0 8 0 0 0 sTextures/antler_coral.tga\n"
-         "15 320 320 0.5 0 0 8 1 0 3 sTextures/temple/temple.tga\n"},
+         "15 128 256 0.6 20 0 8 0 0 0 sTextures/antler_coral.tga\n"
+         "15 256 256 0.5 0 0 8 1 0 3 sTextures/temple/temple.tga\n"},
         {"place pair a(1,0) turn=90",
-         "15 320 320 0.6 110 0 8 0 0 0 sTextures/antler_coral.tga\n"
-         "15 320 448 0.5 90 0 8 1 0 3 sTextures/temple/temple.tga\n"},
+         "15 256 256 0.6 110 0 8 0 0 0 sTextures/antler_coral.tga\n"
+         "15 256 384 0.5 90 0 8 1 0 3 sTextures/temple/temple.tga\n"},
         {"place pair a size=0.5 turn=350",
-         "15 192 320 0.3 10 0 8 0 0 0 sTextures/antler_coral.tga\n"
-         "15 255.028 308.887 0.25 350 0 8 1 0 3 sTextures/temple/temple.tga\n"},
+         "15 128 256 0.3 10 0 8 0 0 0 sTextures/antler_coral.tga\n"
+         "15 191.028 244.887 0.25 350 0 8 1 0 3 sTextures/temple/temple.tga\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -549,7 +549,9 @@ class Parser {
         return false;
     }
 
-    // "a" or "a(dx,dy)": an anchor cell's centre, moved by cells, dy towards the north.
+    // "a" or "a(dx,dy)": an anchor cell's point, moved by cells, dy towards the north. A cell's
+    // point is its corner (column x 128, row x 128): the game centres a rock cell's boulder there,
+    // starts the hero there and steers creatures' paths through it, so objects line up with them.
     bool ReadPosition(int number, const std::string& word, float& x, float& y) {
         auto it = anchors.find(word.empty() ? '\0' : word[0]);
         if (it == anchors.end()) {
@@ -564,8 +566,8 @@ class Parser {
                 return Fail(number, "a position reads a or a(dx,dy), not \"" + word + "\"");
             }
         }
-        x = static_cast<float>((it->second.first + 0.5 + dx) * kCell);
-        y = static_cast<float>((it->second.second + 0.5 + dy) * kCell);
+        x = static_cast<float>((it->second.first + dx) * kCell);
+        y = static_cast<float>((it->second.second + dy) * kCell);
         if (x < 0 || y < 0 || x >= out.width * kCell || y >= out.height * kCell) {
             return Fail(number, "position \"" + word + "\" is off the map");
         }

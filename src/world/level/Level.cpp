@@ -137,7 +137,7 @@ class Cluster {
             return false;
         }
         mainDepth = Tenths(depthLo, depthHi);
-        mainScale = Tenths(6, 11);
+        mainScale = Tenths(kSceneryMainTenthsLo, kSceneryMainTenthsHi);
         int copies = withCopies ? Copies(copyScale) : 0;
         r = Reach(main, mainScale);
         for (int i = 0; i < copies; ++i) {

@@ -11,6 +11,11 @@ class Camera;
 class Creature;
 class Entity;
 
+// The solid main piece of a rock or ice cell is drawn at tenths of its picture's size in this
+// range; the largest is the most it can block.
+constexpr int kSceneryMainTenthsLo = 6;
+constexpr int kSceneryMainTenthsHi = 11;
+
 // How a piece of terrain scenery is shaped once made.
 struct SceneryShape {
     Vec3 position;
