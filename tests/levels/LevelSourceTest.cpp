@@ -120,10 +120,10 @@ TEST(LevelSource, AGateKeepsWhereWhatItGuardsStands) {
         << error.Text();
     ASSERT_EQ(level.records.size(), 2u);
     const levelgen::Record& gate = level.records[0];
-    EXPECT_EQ(gate.text, "12 192 320 1 0 1 0 255 255 255 255\n0\n");
+    EXPECT_EQ(gate.text, "12 128 256 1 0 1 0 255 255 255 255\n0\n");
     EXPECT_TRUE(gate.guards);
-    EXPECT_FLOAT_EQ(gate.guardX, 448.0f);
-    EXPECT_FLOAT_EQ(gate.guardY, 192.0f);
+    EXPECT_FLOAT_EQ(gate.guardX, 384.0f);
+    EXPECT_FLOAT_EQ(gate.guardY, 128.0f);
     EXPECT_FALSE(level.records[1].guards);
 }
 

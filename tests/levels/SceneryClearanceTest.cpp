@@ -238,37 +238,7 @@ TEST_F(SceneryClearance, TheHeroAndEveryCreatureHaveRoomAmongTheRocks) {
         // of that grid counts when the water around both is walkable and the hero clears the rocks
         // all along it. Cell points alone would close every two-cell tunnel whose walls draw their
         // largest rocks, though the hero fits down its middle.
-        // A clam gate's neck is the gate's to shut and open, and the gate test swims through it:
-        // the one-cell run of water the gate stands in, and a cell beyond each end.
-        std::vector<Ball> necks;
-        objects.entities.ForEach([&](Entity* e) {
-            if (e->GetTypeId() != SAVE_GATEWAY_CLAM) {
-                return;
-            }
-            const int gx = CellOf(e->GetPosition()->x), gy = CellOf(e->GetPosition()->y);
-            auto walled = [&](int cx, int cy, int ax, int ay) {
-                return !water(cx - ay, cy - ax) && !water(cx + ay, cy + ax);
-            };
-            necks.push_back(Ball{Point(gx), Point(gy), kCellSize});
-            for (auto [ax, ay] : {std::pair{0, 1}, std::pair{1, 0}}) {
-                if (!walled(gx, gy, ax, ay)) {
-                    continue;
-                }
-                for (int sign : {-1, 1}) {
-                    int cx = gx, cy = gy;
-                    do {
-                        cx += sign * ax;
-                        cy += sign * ay;
-                        necks.push_back(Ball{Point(cx), Point(cy), kCellSize});
-                    } while (water(cx, cy) && walled(cx, cy, ax, ay));
-                }
-            }
-        });
-        auto inNeck = [&](float x, float y) {
-            return std::any_of(necks.begin(), necks.end(),
-                               [&](const Ball& n) { return std::hypot(x - n.x, y - n.y) <= n.radius; });
-        };
-        auto sea2 = [&](int i, int j) {
+        auto swimmable = [&](int i, int j) {
             for (int cx = i >> 1; cx <= (i + 1) >> 1; ++cx) {
                 for (int cy = j >> 1; cy <= (j + 1) >> 1; ++cy) {
                     if (!water(cx, cy)) {
@@ -276,11 +246,11 @@ TEST_F(SceneryClearance, TheHeroAndEveryCreatureHaveRoomAmongTheRocks) {
                     }
                 }
             }
-            return inNeck(Half(i), Half(j)) || room(Half(i), Half(j)) >= hero;
+            return room(Half(i), Half(j)) >= hero;
         };
         const int startI = 2 * CellOf(objects.level.startCell.x),
                   startJ = 2 * CellOf(objects.level.startCell.y);
-        EXPECT_TRUE(sea2(startI, startJ)) << "the hero has room at his start";
+        EXPECT_TRUE(swimmable(startI, startJ)) << "the hero has room at his start";
         std::set<std::pair<int, int>> reached{{startI, startJ}};
         std::vector<std::pair<int, int>> todo{{startI, startJ}};
         while (!todo.empty()) {
@@ -289,11 +259,9 @@ TEST_F(SceneryClearance, TheHeroAndEveryCreatureHaveRoomAmongTheRocks) {
             for (int di = -1; di <= 1; ++di) {
                 for (int dj = -1; dj <= 1; ++dj) {
                     std::pair<int, int> to{i + di, j + dj};
-                    if (to.first < 0 || to.second < 0 || reached.count(to) || !sea2(to.first, to.second)) {
-                        continue;
-                    }
-                    bool gated = inNeck(Half(i), Half(j)) || inNeck(Half(to.first), Half(to.second));
-                    if (!gated && !scenery.Clear(Half(i), Half(j), Half(to.first), Half(to.second), hero)) {
+                    if (to.first < 0 || to.second < 0 || reached.count(to) ||
+                        !swimmable(to.first, to.second) ||
+                        !scenery.Clear(Half(i), Half(j), Half(to.first), Half(to.second), hero)) {
                         continue;
                     }
                     reached.insert(to);
