@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "GameFolder.h"
 #include "app/StartUp.h"
 #include "render/RenderFixture.h"
 #include "ui/toolkit/ScreenQuad.h"
@@ -28,22 +29,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path GameDir() {
-    const char* dir = std::getenv("BRINE_GAME_DIR");
-    return dir ? fs::path(dir) : fs::path(".");
-}
-
-std::vector<std::string> LevelNames() {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(GameDir() / "Levels")) {
-        if (entry.is_directory() && fs::exists(entry.path() / "data.map")) {
-            names.push_back(entry.path().filename().string());
-        }
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 struct Ball {
     float x = 0.0f, y = 0.0f, radius = 0.0f;
@@ -97,31 +82,16 @@ struct Sea {
 
 }  // namespace
 
-class SceneryClearance : public RendererFixture {
+class SceneryClearance : public InGameFolder {
   protected:
     void SetUp() override {
-        RendererFixture::SetUp();
-        previous = fs::current_path();
-        fs::current_path(GameDir());
-        renderer = Renderer::Create();
-        ASSERT_NE(renderer, nullptr);
-        ASSERT_TRUE(StartPhysicsEngine());
+        InGameFolder::SetUp();
         ScreenQuad loading;
         PreloadStartUpAssets(*renderer, loading);
         ASSERT_FALSE(objects.level.boulders.empty());
         ASSERT_FALSE(objects.level.iceBlocks.empty());
         gSceneryMaker = DoodadSceneryMaker();
     }
-    void TearDown() override {
-        gSceneryMaker = SceneryMaker{};
-        objects.entities.DeleteAll();
-        objects.physics.Destroy();
-        HeatMap.clear();
-        StopPhysicsEngine();
-        fs::current_path(previous);
-        RendererFixture::TearDown();
-    }
-
     // The solid scenery of the loaded level, every terrain rock at its largest.
     std::vector<Ball> SolidScenery() {
         std::vector<Ball> balls;
@@ -197,15 +167,13 @@ class SceneryClearance : public RendererFixture {
         });
         return goals;
     }
-
-    fs::path previous;
 };
 
 // A cell's point is its corner: the loader centres a rock cell's boulder there and starts the hero
 // there, and paths run through it. The hero is judged by his body, the same at all five sizes.
 TEST_F(SceneryClearance, TheHeroAndEveryCreatureHaveRoomAmongTheRocks) {
     const bool report = std::getenv("BRINE_CLEARANCE_REPORT") != nullptr;
-    for (const std::string& name : LevelNames()) {
+    for (const std::string& name : gamefolder::ShippedLevelNames()) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(objects.level.LoadOrSave("Levels\\" + name, false, 0, nullptr));
         ASSERT_NE(objects.level.hero, nullptr);

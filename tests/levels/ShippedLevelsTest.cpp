@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "GameFolder.h"
 #include "LevelSource.h"
 #include "level/LevelFixture.h"
 #include "platform/emu/Files.h"
@@ -104,22 +105,8 @@ void Probe(int tag, RecordContext& context) {
     }
 }
 
-fs::path GameDir() {
-    const char* dir = std::getenv("BRINE_GAME_DIR");
-    return dir ? fs::path(dir) : fs::path(".");
-}
-
-// Every level folder the build put into the game folder.
-std::vector<std::string> ShippedLevelNames() {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(GameDir() / "Levels")) {
-        if (entry.is_directory() && fs::exists(entry.path() / "data.map")) {
-            names.push_back(entry.path().filename().string());
-        }
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using gamefolder::GameDir;
+using gamefolder::ShippedLevelNames;
 
 std::string FolderOf(const std::string& levelPath) {
     return levelPath.rfind("Levels\\", 0) == 0 ? levelPath.substr(7) : std::string();
@@ -264,15 +251,10 @@ struct Exit {
 
 }  // namespace
 
-class ShippedLevels : public RendererFixture {
+class ShippedLevels : public InGameFolder {
   protected:
     void SetUp() override {
-        RendererFixture::SetUp();
-        previous = fs::current_path();
-        fs::current_path(GameDir());
-        renderer = Renderer::Create();
-        ASSERT_NE(renderer, nullptr);
-        ASSERT_TRUE(StartPhysicsEngine());
+        InGameFolder::SetUp();
         for (int tag = 1; tag < kRecordTags; ++tag) {
             RecordKind& kind = LevelRecordTable()[tag];
             saved[tag] = kind;
@@ -287,13 +269,7 @@ class ShippedLevels : public RendererFixture {
         for (const auto& [tag, kind] : saved) {
             LevelRecordTable()[tag] = kind;
         }
-        objects.entities.DeleteAll();
-        objects.physics.Destroy();
-        HeatMap.clear();
-        gSceneryMaker = SceneryMaker{};
-        StopPhysicsEngine();
-        fs::current_path(previous);
-        RendererFixture::TearDown();
+        InGameFolder::TearDown();
     }
 
     // The game's own readers in place of the probes.
@@ -311,7 +287,6 @@ class ShippedLevels : public RendererFixture {
 
     std::vector<Found> found;
     std::map<int, RecordKind> saved;
-    fs::path previous;
 };
 
 TEST_F(ShippedLevels, EveryLevelIsWholeAndWithinReach) {
