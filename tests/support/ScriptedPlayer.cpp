@@ -153,64 +153,43 @@ void ScriptedPlayer::Frame() {
     Watch();
 }
 
-Creature* ScriptedPlayer::NearestFoe(float within) const {
-    Creature* best = nullptr;
-    float bestD = within;
-    const Vec3 h = HeroAt();
-    ui.objects.entities.ForEach([&](Entity* e) {
-        if (e->GetCategory() != kCategoryHostile || given.count(e->id)) {
-            return;
-        }
-        auto* c = dynamic_cast<Creature*>(e);
-        if (!Alive(c)) {
-            return;
-        }
-        if (!onlyFoes.empty() && std::find(onlyFoes.begin(), onlyFoes.end(), e->id) == onlyFoes.end()) {
-            return;
-        }
-        const float d = Dist(*e->GetPosition(), h);
-        if (d < bestD) {
-            bestD = d;
-            best = c;
-        }
-    });
-    return best;
-}
-
-Creature* ScriptedPlayer::NearestFish(float within) const {
-    Creature* best = nullptr;
-    float bestD = within;
-    const Vec3 h = HeroAt();
-    ui.objects.entities.ForEach([&](Entity* e) {
-        auto* f = dynamic_cast<FoodFish*>(e);
-        if (!f || f->eaten || f->dead || given.count(e->id)) {
-            return;
-        }
-        const float d = Dist(*e->GetPosition(), h);
-        if (d < bestD) {
-            bestD = d;
-            best = f;
-        }
-    });
-    return best;
-}
-
-Entity* ScriptedPlayer::NearestShardCrystal(float within) const {
+template <class Pick>
+Entity* ScriptedPlayer::NearestWhere(float within, Pick pick) const {
     Entity* best = nullptr;
     float bestD = within;
     const Vec3 h = HeroAt();
     ui.objects.entities.ForEach([&](Entity* e) {
-        auto* c = dynamic_cast<Crystal*>(e);
-        if (!c || c->dead || c->collected || c->heatSource != 0.0f || given.count(e->id)) {
+        if (given.count(e->id) || !pick(e)) {
             return;
         }
-        const float d = Dist(c->position, h);
+        const float d = Dist(*e->GetPosition(), h);
         if (d < bestD) {
             bestD = d;
-            best = c;
+            best = e;
         }
     });
     return best;
+}
+
+Creature* ScriptedPlayer::NearestFoe(float within) const {
+    return static_cast<Creature*>(NearestWhere(within, [&](Entity* e) {
+        return e->GetCategory() == kCategoryHostile && Alive(dynamic_cast<Creature*>(e)) &&
+               (onlyFoes.empty() || std::find(onlyFoes.begin(), onlyFoes.end(), e->id) != onlyFoes.end());
+    }));
+}
+
+Creature* ScriptedPlayer::NearestFish(float within) const {
+    return static_cast<Creature*>(NearestWhere(within, [](Entity* e) {
+        auto* f = dynamic_cast<FoodFish*>(e);
+        return f && !f->eaten && !f->dead;
+    }));
+}
+
+Entity* ScriptedPlayer::NearestShardCrystal(float within) const {
+    return NearestWhere(within, [](Entity* e) {
+        auto* c = dynamic_cast<Crystal*>(e);
+        return c && !c->dead && !c->collected && c->heatSource == 0.0f;
+    });
 }
 
 Entity* ScriptedPlayer::OnwardExit() const {
@@ -238,34 +217,48 @@ Entity* ScriptedPlayer::OnwardExit() const {
 std::vector<Vec3> ScriptedPlayer::Route(const Vec3& to) const {
     const NavGraph& g = ui.objects.navGraph;
     auto cellOf = [](const Vec3& v) {
-        return CellKey(static_cast<int>(std::floor(v.x)) >> kCellShift,
-                       static_cast<int>(std::floor(v.y)) >> kCellShift);
+        return GridCell(static_cast<int>(std::floor(v.x)) >> kCellShift,
+                        static_cast<int>(std::floor(v.y)) >> kCellShift);
     };
-    const int32_t from = cellOf(HeroAt()), goal = cellOf(to);
-    std::map<int32_t, int32_t> came{{from, from}};
-    std::vector<int32_t> queue{from};
-    for (size_t i = 0; i < queue.size() && !came.count(goal); ++i) {
-        const GridCell here = GridCell::FromKey(queue[i]);
-        for (const NavLink& link : g.Neighbours(queue[i])) {
-            const GridCell next = GridCell::FromKey(link.key);
-            // Square steps only: a diagonal one grazes the corners of the walls beside it.
-            if (next.x != here.x && next.y != here.y) {
-                continue;
+    GridCell start = cellOf(HeroAt());
+    // Pressed against a wall, the hero may stand in a rock cell: start from open water beside it.
+    for (int dx = -1; dx <= 1 && !g.HasCell(start.key); ++dx) {
+        for (int dy = -1; dy <= 1 && !g.HasCell(start.key); ++dy) {
+            const GridCell c(cellOf(HeroAt()).x + dx, cellOf(HeroAt()).y + dy);
+            if (g.HasCell(c.key)) {
+                start = c;
             }
-            if (!came.count(link.key)) {
+        }
+    }
+    const int32_t from = start.key, goal = cellOf(to).key;
+    std::vector<Vec3> cells;
+    // Square steps first: a diagonal one grazes the corners of the walls beside it.
+    for (const bool squareOnly : {true, false}) {
+        std::map<int32_t, int32_t> came{{from, from}};
+        std::vector<int32_t> queue{from};
+        for (size_t i = 0; i < queue.size() && !came.count(goal); ++i) {
+            const GridCell here = GridCell::FromKey(queue[i]);
+            for (const NavLink& link : g.Neighbours(queue[i])) {
+                const GridCell next = GridCell::FromKey(link.key);
+                if ((squareOnly && next.x != here.x && next.y != here.y) || came.count(link.key) ||
+                    (blocked.count(link.key) && link.key != goal)) {
+                    continue;
+                }
                 came[link.key] = queue[i];
                 queue.push_back(link.key);
             }
         }
-    }
-    std::vector<Vec3> cells;
-    if (!came.count(goal)) {
-        return cells;
-    }
-    for (int32_t k = goal; k != from; k = came[k]) {
-        const GridCell c = GridCell::FromKey(k);
-        cells.insert(cells.begin(), Vec3(static_cast<float>(c.x * kCellSize + kCellSize / 2),
-                                         static_cast<float>(c.y * kCellSize + kCellSize / 2), 0.0f));
+        if (!came.count(goal)) {
+            continue;
+        }
+        for (int32_t k = goal; k != from; k = came[k]) {
+            const GridCell c = GridCell::FromKey(k);
+            cells.insert(cells.begin(), Vec3(static_cast<float>(c.x * kCellSize + kCellSize / 2),
+                                             static_cast<float>(c.y * kCellSize + kCellSize / 2), 0.0f));
+        }
+        cells.insert(cells.begin(), Vec3(static_cast<float>(start.x * kCellSize + kCellSize / 2),
+                                         static_cast<float>(start.y * kCellSize + kCellSize / 2), 0.0f));
+        break;
     }
     return cells;
 }
@@ -282,6 +275,11 @@ void ScriptedPlayer::SwimAt(const Vec3& target, float stopWithin) {
         if (Dist(h, stuckCheckAt) < 30.0f && unstickFrames == 0) {
             unstickFrames = 50;
             unstickSide = -unstickSide;
+            // Twice caught at the same cell: the way through it is too tight for him.
+            if (routeNext < route.size() && ++stuckAt[route[routeNext].x * 1e5f + route[routeNext].y] >= 2) {
+                blocked.insert(CellKey(static_cast<int>(route[routeNext].x) >> kCellShift,
+                                       static_cast<int>(route[routeNext].y) >> kCellShift));
+            }
             routeGoalCell = -1;
         }
         stuckCheckAt = h;
@@ -330,6 +328,18 @@ void ScriptedPlayer::SwimAt(const Vec3& target, float stopWithin) {
     ScreenOf(point, x, y);
     ui.MoveTo(std::clamp(x, 10, 790), std::clamp(y, 10, kLowestCursorY));
     ui.Hold(0);
+}
+
+void ScriptedPlayer::Eat(Creature* fish) {
+    const Vec3 target = *fish->GetPosition();
+    ui.Free(1);
+    SwimAt(target, 0.0f);
+    if (Dist(HeroAt(), target) < 220.0f) {
+        // The cursor on the fish itself: the hero lunges at what is under it.
+        int x = 0, y = 0;
+        ScreenOf(target, x, y);
+        ui.MoveTo(std::clamp(x, 10, 790), std::clamp(y, 10, kLowestCursorY));
+    }
 }
 
 bool ScriptedPlayer::UsableNow(int32_t charm) const {
@@ -470,6 +480,8 @@ LevelFigures ScriptedPlayer::PlayLevel(int maxFrames) {
     given.clear();
     damageBy.clear();
     progress.clear();
+    blocked.clear();
+    stuckAt.clear();
     frameCount = 0;
     resting = false;
     // The intro first.
@@ -522,13 +534,7 @@ LevelFigures ScriptedPlayer::PlayLevel(int maxFrames) {
         if (fish) {
             target = *fish->GetPosition();
             Log("fish", fish);
-            ui.Free(1);
-            SwimAt(target, 0.0f);
-            if (Dist(HeroAt(), target) < 220.0f) {
-                int x = 0, y = 0;
-                ScreenOf(target, x, y);
-                ui.MoveTo(std::clamp(x, 10, 790), std::clamp(y, 10, kLowestCursorY));
-            }
+            Eat(fish);
         } else if (foe) {
             target = *foe->GetPosition();
             Log("foe", foe);
@@ -632,14 +638,8 @@ bool ScriptedPlayer::Fight(const std::vector<int>& foeIds, int maxFrames) {
         }
         Creature* fish = Hurt() ? NearestFish(2500.0f) : nullptr;
         if (fish) {
-            const Vec3 target = *fish->GetPosition();
-            ui.Free(1);
-            SwimAt(target, 0.0f);
-            if (Dist(HeroAt(), target) < 220.0f) {
-                int x = 0, y = 0;
-                ScreenOf(target, x, y);
-                ui.MoveTo(std::clamp(x, 10, 790), std::clamp(y, 10, kLowestCursorY));
-            }
+            Log("fish", fish);
+            Eat(fish);
         } else if (Creature* foe = NearestFoe(1e9f)) {
             Log("foe", foe);
             FightFoe(foe);

@@ -76,6 +76,9 @@ class ScriptedPlayer {
     Creature* NearestFoe(float within) const;
     Creature* NearestFish(float within) const;
     Entity* NearestShardCrystal(float within) const;
+    template <class Pick>
+    Entity* NearestWhere(float within, Pick pick) const;
+    void Eat(Creature* fish);
     void SwimAt(const Vec3& target, float stopWithin);
     void FightFoe(Creature* foe);
     bool ChooseCharmFor(Creature* foe);
@@ -106,6 +109,9 @@ class ScriptedPlayer {
         int stale = 0;
     };
     std::map<int, Progress> progress;
+    // Cells the hero was caught in twice: routes go around them.
+    std::set<int32_t> blocked;
+    std::map<float, int> stuckAt;
     float lastSize = 0.0f;
     float lastHealth = 0.0f;
     int lastFire = 0, lastIce = 0;
