@@ -525,19 +525,24 @@ void AddSceneryJobs(JobList& jobs) {
         out.WriteImage("Textures/exitgate.tga", cv.Take(), Fmt::Tga, kFamily);
     });
     jobs.push_back([](Output& out) {
-        // Spawn hole: a sandy crater, symmetric so its flip does not matter.
+        // Spawn hole: a sandy crater, symmetric so its flip does not matter. A raised lip with
+        // a crisp edge round a dark pit, so it reads as a hole and not as a smudge.
         Canvas cv(128, 128);
         cairo_t* cr = cv.cr;
-        Ellipse(cr, 64, 64, 58, 58);
-        Shaded(cr, Rgb(0xd8c79c, 0.9), 0, 0.2, 0.2);
-        cairo_pattern_t* pat = cairo_pattern_create_radial(64, 64, 4, 64, 64, 44);
-        cairo_pattern_add_color_stop_rgba(pat, 0, 0.12, 0.1, 0.08, 1);
-        cairo_pattern_add_color_stop_rgba(pat, 0.6, 0.4, 0.33, 0.24, 0.9);
-        cairo_pattern_add_color_stop_rgba(pat, 1, 0.7, 0.62, 0.45, 0);
+        Ellipse(cr, 64, 64, 54, 54);
+        Shaded(cr, Rgb(0xe2d2a6), 2.5, 0.15, 0.15, 0.45);
+        Ellipse(cr, 64, 64, 40, 40);
+        Flat(cr, Rgb(0x9c8a66));
+        cairo_pattern_t* pat = cairo_pattern_create_radial(64, 64, 2, 64, 64, 38);
+        cairo_pattern_add_color_stop_rgba(pat, 0, 0.1, 0.08, 0.06, 1);
+        cairo_pattern_add_color_stop_rgba(pat, 0.55, 0.25, 0.2, 0.15, 1);
+        cairo_pattern_add_color_stop_rgba(pat, 1, 0.5, 0.43, 0.32, 1);
         cairo_set_source(cr, pat);
-        cairo_arc(cr, 64, 64, 44, 0, 2 * kPi);
+        cairo_arc(cr, 64, 64, 38, 0, 2 * kPi);
         cairo_fill(cr);
         cairo_pattern_destroy(pat);
+        Ellipse(cr, 64, 64, 40, 40);
+        Outline(cr, Rgb(0x6e5f44), 2);
         out.WriteImage("Textures/sandyhole.tga", cv.Take(), Fmt::Tga, kFamily);
     });
 }
