@@ -100,14 +100,26 @@ TEST_F(ObjectsTest, SolidScenerySendsAMovableBackAndDecorLetsItPass) {
     AnimationSheet* sheet = Sheet(1, 1, 60, 60);
     AnimationSheet* rock = Sheet(1, 1, 20, 20);
     struct Case {
+        const char* what;
         bool solid;
+        bool drawn;  // given its picture
+        float scale;
         bool passes;
     };
-    for (Case c : {Case{true, false}, Case{false, true}}) {
-        SCOPED_TRACE(c.solid ? "solid" : "decor");
+    // A solid piece with nothing drawn (its texture missing, or sized to nothing) is nothing to
+    // bump into.
+    const Case cases[] = {
+        {"solid", true, true, 1.0f, false},
+        {"decor", false, true, 1.0f, true},
+        {"solid without its picture", true, false, 1.0f, true},
+        {"solid sized to nothing", true, true, 0.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         Doodad* d = manager.SpawnDoodad(20.0f, c.solid);
-        d->SetTexture(sheet);
+        d->SetTexture(c.drawn ? sheet : nullptr);
         d->SetPosition(Vec3(200, 0, 0));
+        d->SetScale(c.scale);
         auto* m = new Movable(20.0f);
         manager.Add(m);
         m->SetTexture(rock);
