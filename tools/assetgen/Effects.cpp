@@ -54,8 +54,13 @@ void Crystal(cairo_t* cr, double cx, double cy, double r, Color c, int facets) {
         Polygon(cr, {{cx, cy}, a, b});
         Flat(cr, Shade(c, 0.45 * std::cos(mid + 2.3)));
     }
+    // A pale halo round a dark edge: the gem reads on deep water and on pale alike.
     Polygon(cr, pts);
-    Outline(cr, Shade(c, -0.55), r * 0.07);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    Outline(cr, Rgb(0xffffff, 0.8), r * 0.2);
+    Polygon(cr, pts);
+    Outline(cr, Shade(c, -0.65), r * 0.09);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
     Highlight(cr, cx - r * 0.25, cy - r * 0.3, r * 0.25, r * 0.18, 0.7);
 }
 
