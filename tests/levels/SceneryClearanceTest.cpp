@@ -201,6 +201,32 @@ TEST_F(SceneryClearance, TheHeroAndEveryCreatureHaveRoomAmongTheRocks) {
             }
         }
 
+        // No walkable cell is a one-cell neck between two rocks that can leave less than the hero's
+        // width between them: creatures path through such a cell and wedge there.
+        auto rockOn = [&](int cx, int cy) {
+            float radius = -1.0f;
+            if (!water(cx, cy)) {
+                scenery.Each(Point(cx), Point(cy), [&](const Ball& b) {
+                    if (std::hypot(b.x - Point(cx), b.y - Point(cy)) < kCellSize / 2) {
+                        radius = std::max(radius, b.radius);
+                    }
+                });
+            }
+            return radius;
+        };
+        for (int cx = 0; cx < 128; ++cx) {
+            for (int cy = 0; cy < 128; ++cy) {
+                if (!water(cx, cy)) {
+                    continue;
+                }
+                for (auto [ax, ay] : {std::pair{1, 0}, std::pair{0, 1}}) {
+                    float a = rockOn(cx - ax, cy - ay), b = rockOn(cx + ax, cy + ay);
+                    EXPECT_FALSE(a >= 0.0f && b >= 0.0f && 2.0f * kCellSize - a - b < 2.0f * hero)
+                        << "cell " << cx << "," << cy << " is a one-cell neck between rocks";
+                }
+            }
+        }
+
         // The hero's swim from the start through the water between the rocks, traced at half a cell:
         // through cells' points, between two cells' points and amid four. A step between two points
         // of that grid counts when the water around both is walkable and the hero clears the rocks
