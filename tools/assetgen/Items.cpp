@@ -807,9 +807,24 @@ void AddItemJobs(JobList& jobs) {
         Canvas cv(1024, 1024);
         DrawGrid(cv, 16, 16, 64, 64, [](cairo_t* cr, int i) {
             cairo_translate(cr, 32, 32);
-            cairo_scale(cr, 0.92, 0.92);
+            cairo_scale(cr, 0.9, 0.9);
             cairo_translate(cr, -32, -32);
+            // A chest on the sea floor shows its item's icon at about 48 pixels: a dark rim round
+            // the whole icon keeps its shape on sand, lava and deep water alike.
+            cairo_push_group(cr);
             DrawItem(cr, i);
+            cairo_pattern_t* icon = cairo_pop_group(cr);
+            for (int k = 0; k < 12; ++k) {
+                double a = k * kPi / 6;
+                cairo_save(cr);
+                cairo_translate(cr, 1.8 * std::cos(a), 1.8 * std::sin(a));
+                cairo_set_source_rgba(cr, 0.09, 0.08, 0.12, 0.85);
+                cairo_mask(cr, icon);
+                cairo_restore(cr);
+            }
+            cairo_set_source(cr, icon);
+            cairo_paint(cr);
+            cairo_pattern_destroy(icon);
         });
         out.WriteImage("Textures/creatures/treasure.png", cv.Take(), Fmt::Png, "items", 16, 16);
     });
