@@ -170,7 +170,7 @@ class SceneryClearance : public InGameFolder {
 };
 
 // A cell's point is its corner: the loader centres a rock cell's boulder there and starts the hero
-// there, and paths run through it. The hero is judged by his body, the same at all five sizes.
+// there, and paths run through it.
 TEST_F(SceneryClearance, TheHeroAndEveryCreatureHaveRoomAmongTheRocks) {
     const bool report = std::getenv("BRINE_CLEARANCE_REPORT") != nullptr;
     for (const std::string& name : gamefolder::ShippedLevelNames()) {
@@ -178,6 +178,11 @@ TEST_F(SceneryClearance, TheHeroAndEveryCreatureHaveRoomAmongTheRocks) {
         ASSERT_TRUE(objects.level.LoadOrSave("Levels\\" + name, false, 0, nullptr));
         ASSERT_NE(objects.level.hero, nullptr);
         ASSERT_TRUE(objects.level.hasStartCell);
+        // The hero at his largest, as far as growth goes: the last of his five sizes, applied by
+        // the player's update as after a meal past his health.
+        objects.playerState.Size = 5;
+        objects.playerState.Update(1.0f / 60.0f);
+        ASSERT_EQ(objects.playerState.AppliedSize, 5);
         const float hero = BallOf(objects.level.hero->Physics()).radius;
         ASSERT_GT(hero, 0.0f);
         std::vector<Ball> balls = SolidScenery();
@@ -301,8 +306,8 @@ TEST_F(SceneryClearance, TheHeroAndEveryCreatureHaveRoomAmongTheRocks) {
                 }
                 std::printf("%3d %s\n", height - 1 - cy, row.c_str());
             }
-            std::printf("%-9s walkable %4d  touched %5.1f%%  covered %5.1f%%  reached %5.1f%%\n",
-                        name.c_str(), sea.walkable, 100.0 * sea.touched / sea.walkable,
+            std::printf("%-9s hero %4.1f  walkable %4d  touched %5.1f%%  covered %5.1f%%  reached %5.1f%%\n",
+                        name.c_str(), hero, sea.walkable, 100.0 * sea.touched / sea.walkable,
                         100.0 * sea.covered / sea.walkable,
                         100.0 * static_cast<double>(cellsReached.size()) / sea.walkable);
         }
