@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <queue>
 #include <set>
 #include <sstream>
 #include <string>
@@ -31,6 +33,7 @@
 #include "world/level/LevelRecords.h"
 #include "world/objects/Doodad.h"
 #include "world/objects/Gateway.h"
+#include "world/objects/HeatVent.h"
 
 namespace fs = std::filesystem;
 
@@ -232,6 +235,56 @@ class SwimGrid {
         return false;
     }
 
+    // Labels every open point with its region, the points he swims between (0 for closed ones).
+    std::vector<int> Regions() const {
+        std::vector<int> label(open.size(), 0);
+        int next = 0;
+        for (size_t seed = 0; seed < open.size(); ++seed) {
+            if (!open[seed] || label[seed]) {
+                continue;
+            }
+            label[seed] = ++next;
+            std::vector<size_t> todo{seed};
+            while (!todo.empty()) {
+                const size_t at = todo.back();
+                todo.pop_back();
+                const int i = static_cast<int>(at % static_cast<size_t>(wide));
+                const int j = static_cast<int>(at / static_cast<size_t>(wide));
+                const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+                for (const auto& s : steps) {
+                    const int ni = i + s[0], nj = j + s[1];
+                    if (ni < 0 || nj < 0 || ni >= wide || nj >= high) {
+                        continue;
+                    }
+                    const size_t n = Index(ni, nj);
+                    if (open[n] && !label[n]) {
+                        label[n] = next;
+                        todo.push_back(n);
+                    }
+                }
+            }
+        }
+        return label;
+    }
+
+    // The open points within `reach` of `at`.
+    std::vector<size_t> Near(const Vec3& at, float reach) const {
+        std::vector<size_t> near;
+        for (int j = 0; j < high; ++j) {
+            for (int i = 0; i < wide; ++i) {
+                if (open[Index(i, j)] && std::hypot(X(i) - at.x, Y(j) - at.y) < reach) {
+                    near.push_back(Index(i, j));
+                }
+            }
+        }
+        return near;
+    }
+
+    Vec3 At(size_t index) const {
+        return Vec3(X(static_cast<int>(index % static_cast<size_t>(wide))),
+                    Y(static_cast<int>(index / static_cast<size_t>(wide))), 0.0f);
+    }
+
   private:
     float X(int i) const { return (static_cast<float>(i) + 0.5f) * kStep; }
     float Y(int j) const { return (static_cast<float>(j) + 0.5f) * kStep; }
@@ -242,6 +295,43 @@ class SwimGrid {
     int wide, high;
     std::vector<uint8_t> open;
 };
+
+// How far a vent's bubble drifts to each cell over water, from the nearest vent; it passes gates
+// and bounces off rock, so the way round the rock is the shortest it can take.
+std::vector<float> DriftFrom(const std::vector<Vec3>& vents, int wide, int high,
+                             const std::function<bool(int, int)>& rock) {
+    std::vector<float> far(static_cast<size_t>(wide) * static_cast<size_t>(high), 1e30f);
+    using Step = std::pair<float, int>;
+    std::priority_queue<Step, std::vector<Step>, std::greater<Step>> todo;
+    for (const Vec3& v : vents) {
+        const int c = static_cast<int>(v.x) / kCellSize, r = static_cast<int>(v.y) / kCellSize;
+        if (c >= 0 && r >= 0 && c < wide && r < high) {
+            far[static_cast<size_t>(r * wide + c)] = 0.0f;
+            todo.push({0.0f, r * wide + c});
+        }
+    }
+    while (!todo.empty()) {
+        const auto [d, at] = todo.top();
+        todo.pop();
+        if (d > far[static_cast<size_t>(at)]) {
+            continue;
+        }
+        const int c = at % wide, r = at / wide;
+        for (int dr = -1; dr <= 1; ++dr) {
+            for (int dc = -1; dc <= 1; ++dc) {
+                const int nc = c + dc, nr = r + dr;
+                if ((dc || dr) && nc >= 0 && nr >= 0 && nc < wide && nr < high && !rock(nc, nr)) {
+                    const float next = d + (dc && dr ? 1.4142f : 1.0f) * kCellSize;
+                    if (next < far[static_cast<size_t>(nr * wide + nc)]) {
+                        far[static_cast<size_t>(nr * wide + nc)] = next;
+                        todo.push({next, nr * wide + nc});
+                    }
+                }
+            }
+        }
+    }
+    return far;
+}
 
 // What one level says about the levels it leads to.
 struct Exit {
@@ -283,6 +373,59 @@ class ShippedLevels : public InGameFolder {
     void Load(const std::string& name) {
         found.clear();
         ASSERT_TRUE(objects.level.LoadOrSave("Levels\\" + name, false, 0, nullptr)) << name;
+    }
+
+    // As start-up has them: the terrain's rock and ice become solid scenery, and the temple's
+    // pieces are cut from its grid.
+    void UseStartUpScenery() {
+        gSceneryMaker = DoodadSceneryMaker();
+        objects.level.boulders = {GetSheet("Textures/undersea_boulder_1.tga", 1, 1, false)};
+        objects.level.iceBlocks = {GetSheet("Textures/undersea_ice.tga", 1, 1, false)};
+        GetSheet("Textures/temple/temple.tga", 4, 4, false);
+    }
+
+    // A loaded level as the hero's body meets it: the solid spheres of the rock and the scenery,
+    // the gates', his own radius and his start.
+    struct Swim {
+        LevelBitmap terrain;
+        std::vector<Ball> solid, gates;
+        float hero = 0.0f;
+        Vec3 start;
+        int wide = 0, high = 0;
+        bool RockAt(int c, int r) const {
+            const uint32_t code = terrain.At(c, r);
+            return code == kTerrainBoulders || code == kTerrainIceFormation || code == kTerrainIceBlock;
+        }
+    };
+    void LoadSwim(const std::string& name, Swim& swim) {
+        // A rock's picture is drawn at 0.6 to 1.1 of its sheet, its sphere a third of that side.
+        constexpr float kLeastRock = 0.6f / 3.0f, kMostRock = 1.1f / 3.0f;
+        Load(name);
+        ASSERT_TRUE(LoadLevelBitmap("Levels\\" + name + "\\terrain.bmp", swim.terrain));
+        objects.entities.ForEach([&](Entity* e) {
+            if (auto* d = dynamic_cast<Doodad*>(e); d && d->solid) {
+                Ball b = BallOf(d->Physics(), d->position);
+                const int c = static_cast<int>(d->position.x) / kCellSize;
+                const int r = static_cast<int>(d->position.y) / kCellSize;
+                const bool atCorner = d->position.x == static_cast<float>(c * kCellSize) &&
+                                      d->position.y == static_cast<float>(r * kCellSize);
+                if (atCorner && swim.RockAt(c, r) && d->GetSprite() && d->GetSprite()->sheet) {
+                    const AnimationSheet& sheet = *d->GetSprite()->sheet;
+                    const float side = std::min(sheet.cellWidth, sheet.cellHeight);
+                    b.least = side * kLeastRock;
+                    b.most = side * kMostRock;
+                }
+                swim.solid.push_back(b);
+            } else if (auto* g = dynamic_cast<Gateway*>(e)) {
+                swim.gates.push_back(BallOf(g->Physics(), g->position));
+            }
+        });
+        ASSERT_NE(objects.level.hero, nullptr);
+        swim.hero = BallOf(objects.level.hero->Physics(), Vec3()).least;
+        ASSERT_GT(swim.hero, 0.0f);
+        swim.start = objects.level.hero->position;
+        swim.wide = static_cast<int>(swim.terrain.width);
+        swim.high = static_cast<int>(swim.terrain.height);
     }
 
     std::vector<Found> found;
@@ -471,13 +614,7 @@ TEST_F(ShippedLevels, EveryCreatureTheSourceListsIsMadeByTheLoad) {
 // smallest everywhere.
 TEST_F(ShippedLevels, EveryClamGateShutsInWhatItGuards) {
     UseGameReaders();
-    gSceneryMaker = DoodadSceneryMaker();
-    // As start-up has them: the rock and ice pieces, and the temple's pieces cut from its grid.
-    objects.level.boulders = {GetSheet("Textures/undersea_boulder_1.tga", 1, 1, false)};
-    objects.level.iceBlocks = {GetSheet("Textures/undersea_ice.tga", 1, 1, false)};
-    GetSheet("Textures/temple/temple.tga", 4, 4, false);
-    // A rock's picture is drawn at 0.6 to 1.1 of its sheet, its sphere a third of that side.
-    constexpr float kLeastRock = 0.6f / 3.0f, kMostRock = 1.1f / 3.0f;
+    UseStartUpScenery();
     // Within a cell of a zone, chest or friend the hero touches it.
     constexpr float kReach = 128.0f;
     // The rocks this near a gate make its neck.
@@ -497,38 +634,13 @@ TEST_F(ShippedLevels, EveryClamGateShutsInWhatItGuards) {
         if (gateRecords.empty()) {
             continue;
         }
-        Load(name);
-        LevelBitmap terrain;
-        ASSERT_TRUE(LoadLevelBitmap("Levels\\" + name + "\\terrain.bmp", terrain));
-        auto rockAt = [&](int c, int r) {
-            const uint32_t code = terrain.At(c, r);
-            return code == kTerrainBoulders || code == kTerrainIceFormation || code == kTerrainIceBlock;
-        };
-        std::vector<Ball> solid;
-        std::vector<Ball> gates;
-        objects.entities.ForEach([&](Entity* e) {
-            if (auto* d = dynamic_cast<Doodad*>(e); d && d->solid) {
-                Ball b = BallOf(d->Physics(), d->position);
-                const int c = static_cast<int>(d->position.x) / kCellSize;
-                const int r = static_cast<int>(d->position.y) / kCellSize;
-                const bool atCorner = d->position.x == static_cast<float>(c * kCellSize) &&
-                                      d->position.y == static_cast<float>(r * kCellSize);
-                if (atCorner && rockAt(c, r) && d->GetSprite() && d->GetSprite()->sheet) {
-                    const AnimationSheet& sheet = *d->GetSprite()->sheet;
-                    const float side = std::min(sheet.cellWidth, sheet.cellHeight);
-                    b.least = side * kLeastRock;
-                    b.most = side * kMostRock;
-                }
-                solid.push_back(b);
-            } else if (auto* g = dynamic_cast<Gateway*>(e)) {
-                gates.push_back(BallOf(g->Physics(), g->position));
-            }
-        });
-        ASSERT_NE(objects.level.hero, nullptr);
-        const float hero = BallOf(objects.level.hero->Physics(), Vec3()).least;
-        ASSERT_GT(hero, 0.0f);
-        const Vec3 start = objects.level.hero->position;
-        const int wide = static_cast<int>(terrain.width), high = static_cast<int>(terrain.height);
+        Swim swim;
+        ASSERT_NO_FATAL_FAILURE(LoadSwim(name, swim));
+        const std::vector<Ball>& solid = swim.solid;
+        const std::vector<Ball>& gates = swim.gates;
+        const float hero = swim.hero;
+        const Vec3 start = swim.start;
+        const int wide = swim.wide, high = swim.high;
         SwimGrid widest(wide, high);
         for (const Ball& b : solid) {
             widest.Block(b.x, b.y, b.least + hero);
@@ -556,4 +668,85 @@ TEST_F(ShippedLevels, EveryClamGateShutsInWhatItGuards) {
         }
     }
     EXPECT_GE(gatesSeen, 5);
+}
+
+// A vent's bubble shuts any open clam gate it drifts into, and a key opens a gate only once, so a
+// gate within a bubble's drift can shut at any time, and again after its key has reopened it. With
+// such a gate shut, wherever the hero can be he still swims to a zone that takes him out of the
+// level, and every chest and friend stays within his reach from the start.
+TEST_F(ShippedLevels, NoVentBubbleShutsTheHeroInOrARewardAway) {
+    UseGameReaders();
+    UseStartUpScenery();
+    constexpr float kReach = 128.0f;
+    // The drift of a bubble's life, with two cells for the grid's detours and the bubble's and the
+    // gate's size.
+    constexpr float kDrift = HeatVent::kBubbleSpeed * HeatVent::kBubbleLife + 2.0f * kCellSize;
+    int gatesInDrift = 0;
+    for (const std::string& name : ShippedLevelNames()) {
+        SCOPED_TRACE(name);
+        levelgen::LevelSource source;
+        std::string error;
+        ASSERT_TRUE(ReadSource(name, source, error)) << error;
+        std::vector<Vec3> vents, ways, rewards;
+        for (const levelgen::Record& r : source.records) {
+            const Vec3 at(r.x, r.y, 0.0f);
+            if (r.tag == SAVE_HEATVENT) {
+                vents.push_back(at);
+            } else if (r.tag == SAVE_LEVEL_END_GOAL) {
+                ways.push_back(at);
+            } else if (r.tag == SAVE_TREASURE || r.tag == SAVE_FRIEND_PENGUIN) {
+                rewards.push_back(at);
+            }
+        }
+        if (vents.empty()) {
+            continue;
+        }
+        Swim swim;
+        ASSERT_NO_FATAL_FAILURE(LoadSwim(name, swim));
+        const std::vector<float> drift =
+            DriftFrom(vents, swim.wide, swim.high, [&](int c, int r) { return swim.RockAt(c, r); });
+        SwimGrid widest(swim.wide, swim.high);
+        for (const Ball& b : swim.solid) {
+            widest.Block(b.x, b.y, b.least + swim.hero);
+        }
+        // Where he can be: every point he swims to from the start with every gate open.
+        const std::vector<int> everywhere = widest.Regions();
+        const std::vector<size_t> atStart = widest.Near(swim.start, kReach);
+        ASSERT_FALSE(atStart.empty());
+        const int home = everywhere[atStart.front()];
+        for (const Ball& gate : swim.gates) {
+            const int c = static_cast<int>(gate.x) / kCellSize, r = static_cast<int>(gate.y) / kCellSize;
+            if (drift[static_cast<size_t>(r * swim.wide + c)] > kDrift) {
+                continue;
+            }
+            SCOPED_TRACE("gate in cell " + std::to_string(c) + "," + std::to_string(r));
+            ++gatesInDrift;
+            SwimGrid shut = widest;
+            shut.Block(gate.x, gate.y, gate.least + swim.hero);
+            const std::vector<int> parts = shut.Regions();
+            std::set<int> left;
+            for (const Vec3& way : ways) {
+                for (size_t i : shut.Near(way, kReach)) {
+                    left.insert(parts[i]);
+                }
+            }
+            std::set<int> shutIn;
+            for (size_t i = 0; i < parts.size(); ++i) {
+                if (parts[i] && everywhere[i] == home && !left.count(parts[i]) &&
+                    shutIn.insert(parts[i]).second) {
+                    const Vec3 at = shut.At(i);
+                    ADD_FAILURE() << "shut, the hero at cell " << static_cast<int>(at.x) / kCellSize << ","
+                                  << static_cast<int>(at.y) / kCellSize << " has no way out of the level";
+                }
+            }
+            for (const Vec3& reward : rewards) {
+                if (widest.Reaches(swim.start, reward, kReach)) {
+                    EXPECT_TRUE(shut.Reaches(swim.start, reward, kReach))
+                        << "shut, the chest or friend at cell " << static_cast<int>(reward.x) / kCellSize
+                        << "," << static_cast<int>(reward.y) / kCellSize << " is lost";
+                }
+            }
+        }
+    }
+    EXPECT_GT(gatesInDrift, 0);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "render/Camera.h"
 #include "support/ShippedGame.h"
 #include "world/EntityManager.h"
 #include "world/NavCell.h"
@@ -17,11 +18,13 @@
 #include "world/objects/Doodad.h"
 #include "world/objects/Gateway.h"
 #include "world/objects/HeatVent.h"
+#include "world/objects/Movable.h"
+#include "world/objects/TreasureChest.h"
+#include "world/objects/TriggerZone.h"
 
 namespace {
 
-// One test per level, so that ctest swims the levels side by side.
-class ShippedGates : public OnShippedGame, public ::testing::WithParamInterface<const char*> {
+class OnGateNecks : public OnShippedGame {
   protected:
     void SetUp() override {
         // As the game's start-up: the terrain's rock and ice become solid scenery.
@@ -55,6 +58,9 @@ class ShippedGates : public OnShippedGame, public ::testing::WithParamInterface<
         return arrived;
     }
 };
+
+// One test per level, so that ctest swims the levels side by side.
+class ShippedGates : public OnGateNecks, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(ShippedGates, AShutGateHoldsTheHeroAndAnOpenOneLetsHimThrough) {
     Click("Play Game!");
@@ -103,5 +109,107 @@ INSTANTIATE_TEST_SUITE_P(Shipped, ShippedGates, ::testing::Values("HomeBase", "L
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
                          });
+
+// The home base's vent chamber, played: the hero swims in through the open clam, a bubble from the
+// vent drifts into it and shuts it behind him, and he is not shut in: the whirlpool in the chamber
+// takes him down to his cave, its way home brings him back outside, and the chest is his.
+class HomeBaseVent : public OnGateNecks {
+  protected:
+    template <class T>
+    T* NearestTo(const Vec3& p) const {
+        T* found = nullptr;
+        float best = 1e30f;
+        ui->objects.entities.ForEach([&](Entity* e) {
+            if (auto* t = dynamic_cast<T*>(e)) {
+                const float d = std::hypot(e->GetPosition()->x - p.x, e->GetPosition()->y - p.y);
+                if (d < best) {
+                    best = d;
+                    found = t;
+                }
+            }
+        });
+        return found;
+    }
+    void SilenceTheVents() {
+        ui->objects.entities.ForEach([](Entity* e) {
+            if (auto* vent = dynamic_cast<HeatVent*>(e)) {
+                vent->emitTimer = 1e9f;
+            }
+        });
+    }
+};
+
+TEST_F(HomeBaseVent, ABubbleShutsTheChamberBehindTheHeroAndHeStillGetsOutAndToTheChest) {
+    Click("Play Game!");
+    PlayPastTheIntro("Welcome home");
+    ASSERT_EQ(LevelPath(), "Levels\\HomeBase");
+    SilenceTheVents();
+    HeatVent* vent = NearestTo<HeatVent>(HeroAt());
+    ASSERT_NE(vent, nullptr);
+    const Vec3 ventAt = *vent->GetPosition();
+    Gateway* gate = NearestTo<Gateway>(ventAt);
+    ASSERT_NE(gate, nullptr);
+    ASSERT_TRUE(gate->open) << "the chamber's clam stands open";
+    const Vec3 gateAt = *gate->GetPosition();
+    const Vec3 outside(gateAt.x, gateAt.y - 256.0f, 0.0f), inside(gateAt.x, gateAt.y + 256.0f, 0.0f);
+    ASSERT_TRUE(SwimsFromTo(outside, inside, 600)) << "the hero swims into the chamber";
+
+    // A bubble of the vent's own, sent at the clam from just inside it.
+    vent->emitTimer = 0.0f;
+    ui->Frame();
+    SilenceTheVents();
+    Movable* bubble = nullptr;
+    ui->objects.entities.ForEach([&](Entity* e) {
+        if (auto* m = dynamic_cast<Movable*>(e); m && m->cruising) {
+            bubble = m;
+        }
+    });
+    ASSERT_NE(bubble, nullptr);
+    bubble->SetPosition(Vec3(gateAt.x, gateAt.y + 128.0f, 0.0f));
+    bubble->SetVelocity(Vec3(0.0f, -HeatVent::kBubbleSpeed, 0.0f));
+    for (int i = 0; i < 600 && gate->open; ++i) {
+        ui->Frame();
+    }
+    ASSERT_FALSE(gate->open) << "the bubble shut the clam";
+    EXPECT_FALSE(SwimsFromTo(inside, outside, 300)) << "shut, the clam holds him in the chamber";
+
+    // The whirlpool in the chamber, swum to and clicked.
+    TriggerZone* whirlpool = NearestTo<TriggerZone>(ventAt);
+    ASSERT_NE(whirlpool, nullptr);
+    ASSERT_NE(whirlpool->ExitRequest(), nullptr);
+    EXPECT_EQ(whirlpool->ExitRequest()->targetLevel, "Levels\\Grotto");
+    const std::string pull = whirlpool->ExitRequest()->text;
+    // Round the ice blocks inside the neck: along the chamber's floor, then up to the whirlpool.
+    const Vec3 pool = *whirlpool->GetPosition();
+    ASSERT_TRUE(SwimsFromTo(inside, Vec3(pool.x, inside.y, 0.0f), 600));
+    ASSERT_TRUE(SwimsFromTo(HeroAt(), pool, 600)) << "the whirlpool lies within the chamber";
+    ui->MoveTo(400, 300);
+    ui->Frames(5);
+    ui->Hold();
+    ui->Frames(3);
+    ui->Free();
+    ui->Frames(3);
+    ASSERT_TRUE(HasMenu(pull)) << ui->DumpMenus();
+    Click("PLAY!");
+    ASSERT_EQ(LevelPath(), "Levels\\Grotto");
+    PlayPastTheIntro("My Grotto.");
+    ClickTheZoneTo("Levels\\HomeBase");
+    Click("PLAY!");
+    ASSERT_EQ(LevelPath(), "Levels\\HomeBase");
+    PlayPastTheIntro("Welcome home");
+    SilenceTheVents();
+
+    // Back by the hidden pool, outside the chamber: the chest in the nook over its wall.
+    TreasureChest* chest = NearestTo<TreasureChest>(gateAt);
+    ASSERT_NE(chest, nullptr);
+    const Vec3 chestAt = *chest->GetPosition();
+    ASSERT_TRUE(SwimsFromTo(Vec3(chestAt.x, chestAt.y - 256.0f, 0.0f), chestAt, 600))
+        << "the nook is open water";
+    ui->Click(400 + static_cast<int>(chestAt.x - ActiveCamera->centre.x),
+              300 - static_cast<int>(chestAt.y - ActiveCamera->centre.y));
+    ui->Frames(2);
+    EXPECT_TRUE(Shows("Treasure!!"));
+    EXPECT_FALSE(ui->player.Storage->Inventory[0].NameText().empty()) << "the chest's item is his";
+}
 
 }  // namespace
