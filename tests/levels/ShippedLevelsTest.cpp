@@ -214,23 +214,16 @@ class SwimGrid {
         while (!todo.empty()) {
             const size_t at = todo.back();
             todo.pop_back();
-            const int i = static_cast<int>(at % static_cast<size_t>(wide));
-            const int j = static_cast<int>(at / static_cast<size_t>(wide));
-            if (std::hypot(X(i) - to.x, Y(j) - to.y) < reach) {
+            const Vec3 p = At(at);
+            if (std::hypot(p.x - to.x, p.y - to.y) < reach) {
                 return true;
             }
-            const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-            for (const auto& s : steps) {
-                const int ni = i + s[0], nj = j + s[1];
-                if (ni < 0 || nj < 0 || ni >= wide || nj >= high) {
-                    continue;
-                }
-                const size_t next = Index(ni, nj);
-                if (open[next] && !seen[next]) {
+            ForEachOpenNeighbour(at, [&](size_t next) {
+                if (!seen[next]) {
                     seen[next] = 1;
                     todo.push_back(next);
                 }
-            }
+            });
         }
         return false;
     }
@@ -248,20 +241,12 @@ class SwimGrid {
             while (!todo.empty()) {
                 const size_t at = todo.back();
                 todo.pop_back();
-                const int i = static_cast<int>(at % static_cast<size_t>(wide));
-                const int j = static_cast<int>(at / static_cast<size_t>(wide));
-                const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-                for (const auto& s : steps) {
-                    const int ni = i + s[0], nj = j + s[1];
-                    if (ni < 0 || nj < 0 || ni >= wide || nj >= high) {
-                        continue;
-                    }
-                    const size_t n = Index(ni, nj);
-                    if (open[n] && !label[n]) {
+                ForEachOpenNeighbour(at, [&](size_t n) {
+                    if (!label[n]) {
                         label[n] = next;
                         todo.push_back(n);
                     }
-                }
+                });
             }
         }
         return label;
@@ -286,6 +271,19 @@ class SwimGrid {
     }
 
   private:
+    template <class Visit>
+    void ForEachOpenNeighbour(size_t at, Visit visit) const {
+        const int i = static_cast<int>(at % static_cast<size_t>(wide));
+        const int j = static_cast<int>(at / static_cast<size_t>(wide));
+        const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (const auto& s : steps) {
+            const int ni = i + s[0], nj = j + s[1];
+            if (ni >= 0 && nj >= 0 && ni < wide && nj < high && open[Index(ni, nj)]) {
+                visit(Index(ni, nj));
+            }
+        }
+    }
+
     float X(int i) const { return (static_cast<float>(i) + 0.5f) * kStep; }
     float Y(int j) const { return (static_cast<float>(j) + 0.5f) * kStep; }
     size_t Index(int i, int j) const {

@@ -152,6 +152,10 @@ void OnShippedGame::ClickTheZoneTo(const std::string& target) {
     ASSERT_NE(zone, nullptr) << "no exit to " << target << " in " << LevelPath();
     ASSERT_NE(Hero(), nullptr);
     Hero()->SetPositionKeepHome(zone->position);
+    ClickOverTheHero();
+}
+
+void OnShippedGame::ClickOverTheHero() {
     ui->MoveTo(400, 300);
     ui->Frames(5);
     ui->Hold();

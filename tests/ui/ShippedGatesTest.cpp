@@ -183,12 +183,7 @@ TEST_F(HomeBaseVent, ABubbleShutsTheChamberBehindTheHeroAndHeStillGetsOutAndToTh
     const Vec3 pool = *whirlpool->GetPosition();
     ASSERT_TRUE(SwimsFromTo(inside, Vec3(pool.x, inside.y, 0.0f), 600));
     ASSERT_TRUE(SwimsFromTo(HeroAt(), pool, 600)) << "the whirlpool lies within the chamber";
-    ui->MoveTo(400, 300);
-    ui->Frames(5);
-    ui->Hold();
-    ui->Frames(3);
-    ui->Free();
-    ui->Frames(3);
+    ClickOverTheHero();
     ASSERT_TRUE(HasMenu(pull)) << ui->DumpMenus();
     Click("PLAY!");
     ASSERT_EQ(LevelPath(), "Levels\\Grotto");
