@@ -60,7 +60,7 @@ float Point(int cell) {
     return static_cast<float>(cell * kCellSize);
 }
 float Half(int step) {
-    return static_cast<float>(step * kCellSize / 2);
+    return static_cast<float>(step) * 0.5f * kCellSize;
 }
 
 int CellOf(float v) {
@@ -212,7 +212,7 @@ TEST_F(SceneryClearance, TheHeroAndEveryCreatureHaveRoomAmongTheRocks) {
             float radius = -1.0f;
             if (!water(cx, cy)) {
                 scenery.Each(Point(cx), Point(cy), [&](const Ball& b) {
-                    if (std::hypot(b.x - Point(cx), b.y - Point(cy)) < kCellSize / 2) {
+                    if (std::hypot(b.x - Point(cx), b.y - Point(cy)) < 0.5f * kCellSize) {
                         radius = std::max(radius, b.radius);
                     }
                 });
