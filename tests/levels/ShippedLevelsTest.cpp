@@ -34,6 +34,7 @@
 #include "world/objects/Doodad.h"
 #include "world/objects/Gateway.h"
 #include "world/objects/HeatVent.h"
+#include "world/objects/Movable.h"
 
 namespace fs = std::filesystem;
 
@@ -712,9 +713,29 @@ TEST_F(ShippedLevels, NoVentBubbleShutsTheHeroInOrARewardAway) {
         const std::vector<size_t> atStart = widest.Near(swim.start, kReach);
         ASSERT_FALSE(atStart.empty());
         const int home = everywhere[atStart.front()];
+        auto inDrift = [&](const Vec3& at) {
+            const int c = static_cast<int>(at.x) / kCellSize, r = static_cast<int>(at.y) / kCellSize;
+            return drift[static_cast<size_t>(r * swim.wide + c)] <= kDrift;
+        };
+        // A key is taken by the first gate of its kind it opens: where a level has keys of a kind,
+        // each gate of that kind the player may have to open, shut from the start or by a bubble,
+        // needs one of its own, or the key spent on the wrong clam loses what the other guards.
+        std::map<int, int> gatesToOpen, keys;
+        objects.entities.ForEach([&](Entity* e) {
+            if (auto* g = dynamic_cast<Gateway*>(e); g && (!g->open || inDrift(g->position))) {
+                ++gatesToOpen[g->openKey];
+            } else if (auto* m = dynamic_cast<Movable*>(e); m && !m->cruising) {
+                ++keys[m->keyKind];
+            }
+        });
+        for (const auto& [kind, count] : gatesToOpen) {
+            if (keys[kind] > 0) {
+                EXPECT_LE(count, keys[kind]) << count << " gates open with a key of kind " << kind;
+            }
+        }
         for (const Ball& gate : swim.gates) {
             const int c = static_cast<int>(gate.x) / kCellSize, r = static_cast<int>(gate.y) / kCellSize;
-            if (drift[static_cast<size_t>(r * swim.wide + c)] > kDrift) {
+            if (!inDrift(Vec3(gate.x, gate.y, 0.0f))) {
                 continue;
             }
             SCOPED_TRACE("gate in cell " + std::to_string(c) + "," + std::to_string(r));
