@@ -36,20 +36,9 @@ bool NeedsWarmth(int32_t charm) {
     return charm != 1 && charm != 3 && charm != 5;
 }
 
-// How well a charm bites a kind: cold-blooded kinds shrug off ice, the lobster fire.
-int Preference(int32_t charm, int kind) {
-    const bool warm = NeedsWarmth(charm);
-    switch (kind) {
-        case 22:  // lobster
-            return warm ? 0 : 2;
-        case 5:   // penguin
-        case 20:  // manta
-        case 29:  // bear
-        case 30:  // jellyfish
-            return warm ? 2 : 0;
-        default:
-            return 1;
-    }
+// How much of a charm's damage gets through: the player soon learns what each foe shrugs off.
+float Bite(int32_t charm, const Creature* foe) {
+    return 1.0f - std::clamp(NeedsWarmth(charm) ? foe->heatResistance : foe->coldResistance, 0.0f, 1.0f);
 }
 
 bool Alive(const Creature* c) {
@@ -330,6 +319,20 @@ void ScriptedPlayer::SwimAt(const Vec3& target, float stopWithin) {
     ui.Hold(0);
 }
 
+bool ScriptedPlayer::KeepAway() {
+    // Hurt and nothing to eat near: out of every foe's reach while the eaten fish come back.
+    ui.Free(1);
+    Creature* foe = NearestFoe(900.0f);
+    if (!foe) {
+        ui.Free(0);
+        return true;
+    }
+    const Vec3 h = HeroAt(), at = *foe->GetPosition();
+    const float len = std::max(1.0f, Dist(h, at));
+    SwimAt(Vec3(h.x - (at.x - h.x) / len * 300.0f, h.y - (at.y - h.y) / len * 300.0f, 0.0f), 0.0f);
+    return true;
+}
+
 void ScriptedPlayer::Eat(Creature* fish) {
     const Vec3 target = *fish->GetPosition();
     ui.Free(1);
@@ -354,7 +357,7 @@ bool ScriptedPlayer::ChooseCharmFor(Creature* foe) {
         if (charm < 0 || charm >= kCharmCount || charm == kEmptyCharm) {
             continue;
         }
-        int score = Preference(charm, foe->GetTypeId()) * 10;
+        int score = static_cast<int>(Bite(charm, foe) * 20.0f);
         if (UsableNow(charm)) {
             score += 25;
         } else if (NeedsWarmth(charm) ? p.FireShards > 0 : p.IceCrystals > 0) {
@@ -418,12 +421,12 @@ void ScriptedPlayer::FightFoe(Creature* foe) {
     }
     const int32_t charm = p.CharmSlots[p.SelectedSlot];
     const bool warm = NeedsWarmth(charm);
-    // A shard when the body is about to refuse the charm.
-    if (warm && p.Temperature < 15.0f && p.FireShards > 0) {
+    // A shard when the body is about to refuse the charm, and one shard brings it back.
+    if (warm && p.Temperature < 15.0f && p.Temperature > -250.0f && p.FireShards > 0) {
         UsePot(true);
         return;
     }
-    if (!warm && p.Temperature > -15.0f && p.IceCrystals > 0) {
+    if (!warm && p.Temperature > -15.0f && p.Temperature < 250.0f && p.IceCrystals > 0) {
         UsePot(false);
         return;
     }
@@ -524,6 +527,10 @@ LevelFigures ScriptedPlayer::PlayLevel(int maxFrames) {
             continue;
         }
         Creature* fish = Hurt() ? NearestFish(2500.0f) : nullptr;
+        if (!fish && Hurt() && KeepAway()) {
+            Frame();
+            continue;
+        }
         Creature* foe = fish ? nullptr : NearestFoe(600.0f);
         Entity* crystal = fish || foe ? nullptr : NearestShardCrystal(1600.0f);
         if (!fish && !foe && !crystal && p.Health < 0.8f * p.MaxHealth()) {
@@ -596,8 +603,7 @@ void ScriptedPlayer::GiveUpWhenStale(int aim, const Vec3& target, bool eating) {
     if (d < pr.best - 40.0f) {
         pr.best = d;
         pr.stale = 0;
-    } else if (++pr.stale > 900 && !eating) {
-        given.insert(aim);
+    } else if (++pr.stale > 900 && !eating && given.insert(aim).second) {
         if (verbose) {
             std::printf("  gave up on %d at (%.0f,%.0f), hero at (%.0f,%.0f)\n", aim, target.x, target.y,
                         HeroAt().x, HeroAt().y);
@@ -637,7 +643,9 @@ bool ScriptedPlayer::Fight(const std::vector<int>& foeIds, int maxFrames) {
             continue;
         }
         Creature* fish = Hurt() ? NearestFish(2500.0f) : nullptr;
-        if (fish) {
+        if (!fish && Hurt() && KeepAway()) {
+            // Hurt with nothing to eat near: out of the fight until the fish come back.
+        } else if (fish) {
             Log("fish", fish);
             Eat(fish);
         } else if (Creature* foe = NearestFoe(1e9f)) {

@@ -79,6 +79,7 @@ class ScriptedPlayer {
     template <class Pick>
     Entity* NearestWhere(float within, Pick pick) const;
     void Eat(Creature* fish);
+    bool KeepAway();
     void SwimAt(const Vec3& target, float stopWithin);
     void FightFoe(Creature* foe);
     bool ChooseCharmFor(Creature* foe);

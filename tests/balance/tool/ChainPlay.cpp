@@ -2,7 +2,7 @@
 // it took: time to the goal, the lowest health, sizes lost, the temperature's range, the shards
 // burnt. The hero is carried from level to level as the level-end panels carry him.
 //
-//   brine_chainplay [--seed N] [--minutes M] [--levels N]
+//   brine_chainplay [--seed N] [--minutes M] [--levels N] [--verbose 1] [--game <game folder>]
 //
 // Runs headless on the recording device, on a copy of the built game's levels.
 #include <cstdio>
@@ -43,18 +43,20 @@ int main(int argc, char** argv) {
     float minutes = 6.0f;
     int levels = 8;
     bool verbose = false;
+    fs::path game = BRINE_CHAIN_GAME_DIR;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--seed")) {
             seed = static_cast<unsigned>(std::strtoul(argv[i + 1], nullptr, 10));
         } else if (!std::strcmp(argv[i], "--minutes")) {
             minutes = std::strtof(argv[i + 1], nullptr);
+        } else if (!std::strcmp(argv[i], "--game")) {
+            game = argv[i + 1];
         } else if (!std::strcmp(argv[i], "--verbose")) {
             verbose = std::atoi(argv[i + 1]) != 0;
         } else if (!std::strcmp(argv[i], "--levels")) {
             levels = std::atoi(argv[i + 1]);
         }
     }
-    const fs::path game = BRINE_CHAIN_GAME_DIR;
     if (!fs::exists(game / "Levels/HomeBase/data.map")) {
         std::fprintf(stderr, "no levels built in %s\n", game.c_str());
         return 1;
