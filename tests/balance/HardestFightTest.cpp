@@ -93,12 +93,7 @@ class HardestFight : public OnShippedGame, public ::testing::WithParamInterface<
 
 TEST_P(HardestFight, IsWonWithoutLosingASize) {
     const Arrival& a = GetParam();
-    // Straight from the title, as a level-end panel would lead there.
-    ProgressToLevel(new LevelExitRequest{"", a.level, 1});
-    ui->Frames(2);
-    ASSERT_EQ(LevelPath(), a.level);
-    Click("PLAY!");
-
+    // The hero as he arrives, saved by the level-end panel that leads there from the title.
     PlayerState& p = ui->player;
     p.Size = a.size;
     p.Level = a.heroLevel;
@@ -106,7 +101,13 @@ TEST_P(HardestFight, IsWonWithoutLosingASize) {
     p.FireShards = a.fireShards;
     p.IceCrystals = a.iceCrystals;
     p.Health = p.MaxHealth();
+    ProgressToLevel(new LevelExitRequest{"", a.level, 1});
     ui->Frames(2);
+    ASSERT_EQ(LevelPath(), a.level);
+    Click("PLAY!");
+    ui->Frames(2);
+    ASSERT_FALSE(ui->app.IsPaused()) << ui->DumpMenus();
+    ASSERT_EQ(p.Size, a.size);
 
     const std::vector<int> group = HardestGroup();
     ASSERT_FALSE(group.empty()) << a.level << " has no fight";
