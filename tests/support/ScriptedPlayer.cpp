@@ -142,40 +142,64 @@ void ScriptedPlayer::Frame() {
     Watch();
 }
 
+void ScriptedPlayer::TakeStock() const {
+    // What the level holds to fight, eat and take, looked up again now and then: a full look
+    // over the world's hundreds of pieces of scenery in every frame is most of a frame's cost.
+    if (stockFrame >= 0 && frameCount - stockFrame < 60) {
+        return;
+    }
+    stockFrame = frameCount;
+    foeStock.clear();
+    fishStock.clear();
+    crystalStock.clear();
+    ui.objects.entities.ForEach([&](Entity* e) {
+        if (e->GetCategory() == kCategoryHostile) {
+            foeStock.push_back(e->id);
+        } else if (dynamic_cast<FoodFish*>(e)) {
+            fishStock.push_back(e->id);
+        } else if (dynamic_cast<Crystal*>(e)) {
+            crystalStock.push_back(e->id);
+        }
+    });
+}
+
 template <class Pick>
-Entity* ScriptedPlayer::NearestWhere(float within, Pick pick) const {
+Entity* ScriptedPlayer::NearestWhere(const std::vector<int>& ids, float within, Pick pick) const {
     Entity* best = nullptr;
     float bestD = within;
     const Vec3 h = HeroAt();
-    ui.objects.entities.ForEach([&](Entity* e) {
-        if (given.count(e->id) || !pick(e)) {
-            return;
+    for (int id : ids) {
+        Entity* e = ui.objects.entities.Find(id);
+        if (!e || given.count(id) || !pick(e)) {
+            continue;
         }
         const float d = Dist(*e->GetPosition(), h);
         if (d < bestD) {
             bestD = d;
             best = e;
         }
-    });
+    }
     return best;
 }
 
 Creature* ScriptedPlayer::NearestFoe(float within) const {
-    return static_cast<Creature*>(NearestWhere(within, [&](Entity* e) {
-        return e->GetCategory() == kCategoryHostile && Alive(dynamic_cast<Creature*>(e)) &&
-               (onlyFoes.empty() || std::find(onlyFoes.begin(), onlyFoes.end(), e->id) != onlyFoes.end());
+    TakeStock();
+    return static_cast<Creature*>(NearestWhere(onlyFoes.empty() ? foeStock : onlyFoes, within, [](Entity* e) {
+        return e->GetCategory() == kCategoryHostile && Alive(dynamic_cast<Creature*>(e));
     }));
 }
 
 Creature* ScriptedPlayer::NearestFish(float within) const {
-    return static_cast<Creature*>(NearestWhere(within, [](Entity* e) {
+    TakeStock();
+    return static_cast<Creature*>(NearestWhere(fishStock, within, [](Entity* e) {
         auto* f = dynamic_cast<FoodFish*>(e);
         return f && !f->eaten && !f->dead;
     }));
 }
 
 Entity* ScriptedPlayer::NearestShardCrystal(float within) const {
-    return NearestWhere(within, [](Entity* e) {
+    TakeStock();
+    return NearestWhere(crystalStock, within, [](Entity* e) {
         auto* c = dynamic_cast<Crystal*>(e);
         return c && !c->dead && !c->collected && c->heatSource == 0.0f;
     });
@@ -483,6 +507,7 @@ LevelFigures ScriptedPlayer::PlayLevel(int maxFrames) {
     given.clear();
     damageBy.clear();
     progress.clear();
+    stockFrame = -1;
     blocked.clear();
     stuckAt.clear();
     frameCount = 0;
@@ -615,6 +640,7 @@ bool ScriptedPlayer::Fight(const std::vector<int>& foeIds, int maxFrames) {
     figures = LevelFigures{};
     figures.level = ui.app.GetLevelPath();
     onlyFoes = foeIds;
+    stockFrame = -1;
     given.clear();
     damageBy.clear();
     frameCount = 0;

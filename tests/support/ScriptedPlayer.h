@@ -76,8 +76,9 @@ class ScriptedPlayer {
     Creature* NearestFoe(float within) const;
     Creature* NearestFish(float within) const;
     Entity* NearestShardCrystal(float within) const;
+    void TakeStock() const;
     template <class Pick>
-    Entity* NearestWhere(float within, Pick pick) const;
+    Entity* NearestWhere(const std::vector<int>& ids, float within, Pick pick) const;
     void Eat(Creature* fish);
     bool KeepAway();
     void SwimAt(const Vec3& target, float stopWithin);
@@ -125,4 +126,7 @@ class ScriptedPlayer {
     bool resting = false;  // out of warmth or cold: keeping away until the body turns
     std::map<int, float> damageBy;
     std::vector<int> levelFoes;
+    // The ids of the level's foes, fish and crystals, and the frame they were last looked up.
+    mutable std::vector<int> foeStock, fishStock, crystalStock;
+    mutable int stockFrame = -1;
 };
