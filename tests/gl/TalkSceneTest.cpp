@@ -11,7 +11,9 @@
 #include "ui/hud/GameGUI.h"
 #include "ui/screens/AutoCrystalMenu.h"
 #include "ui/screens/FriendDialogue.h"
+#include "world/creatures/Creature.h"
 #include "world/creatures/Kinds.h"
+#include "world/effects/FloatingText.h"
 #include "world/level/Conversation.h"
 #include "world/level/Level.h"
 
@@ -178,3 +180,45 @@ TEST_F(HomeBaseTalk, PipTalksWhenPressedAndReleasedOn) {
     EXPECT_EQ(ui.player.Quests[0].Id, 2);
     EXPECT_FALSE(ui.app.IsPaused());
 }
+
+namespace {
+
+class SpeechScene : public HarnessScene {
+  protected:
+    void SetUp() override { SetUpScene("Textures/GUI/bubblecloud.png", true); }
+    FloatingText* Newest() {
+        FloatingText* newest = nullptr;
+        ui.objects.entities.ForEach([&](Entity* e) {
+            if (auto* t = dynamic_cast<FloatingText*>(e)) {
+                newest = t;
+            }
+        });
+        return newest;
+    }
+};
+
+// The cloud's body fills 244 of its cell's 256 columns; a line must sit inside it with room to
+// spare at either end, however long it is.
+TEST_F(SpeechScene, TheHerosSpeechCloudHoldsHisWholeLine) {
+    const char* const lines[] = {"Treasure!!", "Ouch! That Hurts!", "Collect more Fire Shards",
+                                 "Be Glad You're in God Mode!", "I need some warmth first!"};
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        HeroSay(line, 0, true);
+        FloatingText* t = Newest();
+        ASSERT_NE(t, nullptr);
+        ASSERT_EQ(t->Text(), line);
+        ASSERT_NE(t->GetSprite(), nullptr);
+        int width = 0, height = 0;
+        ui.renderer->MeasureText(0, line, &width, &height);
+        ASSERT_GT(width, 40);
+        const float body = t->GetSprite()->halfWidth * 2.0f * 244.0f / 256.0f;
+        EXPECT_GE(body, static_cast<float>(width) + 2.0f * 16.0f) << "text " << width << " px";
+        t->Kill();
+    }
+    HeroSay(lines[3], 0, true);
+    ui.Frames(2);
+    Picture("speech_cloud.png");
+}
+
+}  // namespace

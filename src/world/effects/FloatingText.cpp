@@ -90,7 +90,9 @@ void FloatingText::SetText(std::string_view t) {
     }
     halfTextWidth = static_cast<float>(width) * 0.5f;
     if (sprite) {
-        sprite->SetScale((static_cast<float>(width) + 80.0f) / 256.0f, 1.0f);
+        // The cloud is as wide as the text plus 40 px a side; the usual three-quarter sprite
+        // shrink on the width would leave a long line running out past its ends.
+        sprite->SetScaleRaw((static_cast<float>(width) + 80.0f) / 256.0f, 0.75f);
     }
 }
 
