@@ -305,8 +305,8 @@ TEST_P(LevelScenes, PlaysAFewSecondsWithItsCreatures) {
 
 namespace {
 
-// A creature kind as a level pairs it with a floor: its kind (and a fish's species, by frame),
-// the smallest scale it is placed at, and the colour of a cell it swims in.
+// A creature kind as a level pairs it with a floor: its kind, the smallest scale it is placed at,
+// and the colour of a cell it swims in. A fish is judged in every species its load may draw.
 struct OnFloor {
     AICreature* creature = nullptr;
     uint32_t floor = 0;
@@ -318,6 +318,20 @@ std::string KindName(AICreature* c) {
         name += " " + c->name;
     }
     return name;
+}
+
+constexpr int kFishSpeciesCount = 7;
+
+// Gives the fish the species its load would draw as the given one.
+void DrawSpecies(AICreature& fish, int species) {
+    for (int32_t seed = 1; seed < 1000; ++seed) {
+        Random::SeedWith(seed);
+        if (Random::Range(0, kFishSpeciesCount - 1) == species) {
+            Random::SeedWith(seed);
+            break;
+        }
+    }
+    ApplyKindFrames(fish);
 }
 
 // A creature's silhouette against the floor around it: the screen pixels it covers and the
@@ -422,7 +436,8 @@ TEST_P(LevelScenes, EveryCreatureStandsApartFromTheFloorItSwimsOn) {
                     continue;
                 }
                 auto same = std::find_if(pairs.begin(), pairs.end(), [&](const OnFloor& p) {
-                    return KindName(p.creature) == KindName(c) && p.floor == static_cast<uint32_t>(floor);
+                    return p.creature->GetTypeId() == c->GetTypeId() &&
+                           p.floor == static_cast<uint32_t>(floor);
                 });
                 if (same == pairs.end()) {
                     pairs.push_back(OnFloor{c, static_cast<uint32_t>(floor)});
@@ -439,8 +454,11 @@ TEST_P(LevelScenes, EveryCreatureStandsApartFromTheFloorItSwimsOn) {
     ui.player.HeroPosition = spot;
     ui.renderer->UpdateBackdrop(spot, 0.0f, 0.0f);
     const Vec3 at(spot.x - 220.0f, spot.y, 0.0f);
-    std::vector<uint32_t> sheet(static_cast<size_t>(8 * 160) * 160 * ((pairs.size() * 3 + 7) / 8 + 1),
-                                0xFF000000u);
+    size_t pictures = 0;
+    for (const OnFloor& pair : pairs) {
+        pictures += pair.creature->GetTypeId() == SAVE_FISHFOOD1 ? kFishSpeciesCount : 3;
+    }
+    std::vector<uint32_t> sheet(static_cast<size_t>(8 * 160) * 160 * ((pictures + 7) / 8 + 1), 0xFF000000u);
     int judged = 0;
     float parked = 0.0f;
     for (const OnFloor& pair : pairs) {
@@ -450,55 +468,61 @@ TEST_P(LevelScenes, EveryCreatureStandsApartFromTheFloorItSwimsOn) {
         auto* fish = dynamic_cast<FoodFish*>(c);
         // Each of the three tints a home can draw; the fish and the anemone have one look.
         const int looks = kind && c->GetTypeId() != SAVE_AITOWER ? 3 : 1;
-        std::vector<uint32_t> seen;
-        for (int look = 0; look < looks; ++look) {
-            for (int32_t seed = 1; seed < 1000; ++seed) {
-                Random::SeedWith(seed);
-                if (Random::Range(0, 2) == look) {
+        const int species = fish ? kFishSpeciesCount : 1;
+        for (int kindOf = 0; kindOf < species; ++kindOf) {
+            if (fish) {
+                DrawSpecies(*c, kindOf);
+            }
+            std::vector<uint32_t> seen;
+            for (int look = 0; look < looks; ++look) {
+                for (int32_t seed = 1; seed < 1000; ++seed) {
                     Random::SeedWith(seed);
-                    break;
+                    if (Random::Range(0, 2) == look) {
+                        Random::SeedWith(seed);
+                        break;
+                    }
                 }
-            }
-            if (kind) {
-                kind->SetHome(at);
-                if (kind->lifeBar) {
-                    kind->lifeBar->SetColor(0);
-                    kind->lifeBarBack->SetColor(0);
+                if (kind) {
+                    kind->SetHome(at);
+                    if (kind->lifeBar) {
+                        kind->lifeBar->SetColor(0);
+                        kind->lifeBarBack->SetColor(0);
+                    }
+                } else if (fish) {
+                    fish->SetHome(at);
                 }
-            } else if (fish) {
-                fish->SetHome(at);
-            }
-            const uint32_t tint = c->GetSprite()->GetVertices()[0].colour;
-            if (std::find(seen.begin(), seen.end(), tint) != seen.end()) {
-                continue;
-            }
-            seen.push_back(tint);
-            ui.Frames(2);
-            std::vector<uint32_t> shown = Capture("");
-            // A capture shows the picture drawn by the frame before it.
-            c->GetSprite()->SetColor(tint & 0xFFFFFFu);
-            ui.Frame();
-            std::vector<uint32_t> hidden = Capture("");
-            c->GetSprite()->SetColor(tint);
-            Silhouette s = Cut(shown, hidden, 60, 180, 300, 420);
-            char what[96];
-            std::snprintf(what, sizeof what, "%s tinted %08X on floor %06X", KindName(c).c_str(), tint,
-                          pair.floor);
-            SCOPED_TRACE(what);
-            ASSERT_GT(s.body.size(), 400u) << "the creature is drawn";
-            const float apart = StandsApart(s);
-            EXPECT_GE(apart, 0.65f) << "of its silhouette stands apart from the floor";
-            // A 160-pixel crop of each judged picture, eight to a row.
-            const int cx = 180 - 80, cy = 300 - 80;
-            const size_t ox = static_cast<size_t>(judged % 8) * 160,
-                         oy = static_cast<size_t>(judged / 8) * 160;
-            for (int y = 0; y < 160; ++y) {
-                for (int x = 0; x < 160; ++x) {
-                    sheet[(oy + static_cast<size_t>(y)) * 1280 + ox + static_cast<size_t>(x)] =
-                        shown[static_cast<size_t>((cy + y) * 800 + cx + x)];
+                const uint32_t tint = c->GetSprite()->GetVertices()[0].colour;
+                if (std::find(seen.begin(), seen.end(), tint) != seen.end()) {
+                    continue;
                 }
+                seen.push_back(tint);
+                ui.Frames(2);
+                std::vector<uint32_t> shown = Capture("");
+                // A capture shows the picture drawn by the frame before it.
+                c->GetSprite()->SetColor(tint & 0xFFFFFFu);
+                ui.Frame();
+                std::vector<uint32_t> hidden = Capture("");
+                c->GetSprite()->SetColor(tint);
+                Silhouette s = Cut(shown, hidden, 60, 180, 300, 420);
+                char what[96];
+                std::snprintf(what, sizeof what, "%s tinted %08X on floor %06X", KindName(c).c_str(), tint,
+                              pair.floor);
+                SCOPED_TRACE(what);
+                ASSERT_GT(s.body.size(), 400u) << "the creature is drawn";
+                const float apart = StandsApart(s);
+                EXPECT_GE(apart, 0.65f) << "of its silhouette stands apart from the floor";
+                // A 160-pixel crop of each judged picture, eight to a row.
+                const int cx = 180 - 80, cy = 300 - 80;
+                const size_t ox = static_cast<size_t>(judged % 8) * 160,
+                             oy = static_cast<size_t>(judged / 8) * 160;
+                for (int y = 0; y < 160; ++y) {
+                    for (int x = 0; x < 160; ++x) {
+                        sheet[(oy + static_cast<size_t>(y)) * 1280 + ox + static_cast<size_t>(x)] =
+                            shown[static_cast<size_t>((cy + y) * 800 + cx + x)];
+                    }
+                }
+                ++judged;
             }
-            ++judged;
         }
         // Out of the way of the next one.
         parked += 1000.0f;
