@@ -542,18 +542,19 @@ void DrawJelly(cairo_t* cr, double squeeze, double pulse, double zap) {
 // ---- food fish ------------------------------------------------------------------------------
 struct Species {
     Color body, belly, fin, stripe;
-    double width;  // half width at the widest point
-    int pattern;   // 0 plain, 1 stripes, 2 bands, 3 eye spot, 4 sail
+    double width;      // half width at the widest point
+    int pattern;       // 0 plain, 1 stripes, 2 bands, 3 eye spot, 4 sail
+    double rim = 0.7;  // how dark the outline; a blue fish lives on dark blue floors too
 };
 
 const Species kSpecies[7] = {
-    {Rgb(0xe0473c), Rgb(0xf6b0a0), Rgb(0xf07a5a), Rgb(0), 8.5, 0},          // red snapper
-    {Rgb(0x2a55b8), Rgb(0x4a78d8), Rgb(0xf2c43c), Rgb(0xf5d04a), 10, 1},    // emperor angelfish
-    {Rgb(0xf8d629), Rgb(0xfbe77a), Rgb(0xf3c315), Rgb(0), 11, 0},           // yellow tang
-    {Rgb(0xf4f0e0), Rgb(0xffffff), Rgb(0xf5cf3a), Rgb(0x1b2230), 10.5, 3},  // butterfly fish
-    {Rgb(0x7f9a7a), Rgb(0xb9c9b0), Rgb(0x6b8366), Rgb(0x55704f), 8.5, 1},   // sea bass
-    {Rgb(0x4cb0ff), Rgb(0xd8ecff), Rgb(0x3a86e0), Rgb(0xe0f4ff), 8, 4},     // sailfin
-    {Rgb(0xff5c0a), Rgb(0xffa050), Rgb(0x1b2230), Rgb(0xffffff), 9, 2},     // clownfish
+    {Rgb(0xe0473c), Rgb(0xf6b0a0), Rgb(0xf07a5a), Rgb(0), 8.5, 0},            // red snapper
+    {Rgb(0x2a55b8), Rgb(0x4a78d8), Rgb(0xf2c43c), Rgb(0xf5d04a), 10, 1},      // emperor angelfish
+    {Rgb(0xf8d629), Rgb(0xfbe77a), Rgb(0xf3c315), Rgb(0), 11, 0},             // yellow tang
+    {Rgb(0xf4f0e0), Rgb(0xffffff), Rgb(0xf5cf3a), Rgb(0x1b2230), 10.5, 3},    // butterfly fish
+    {Rgb(0x34462c), Rgb(0x4a5c3c), Rgb(0x283822), Rgb(0x1a2416), 8.5, 1},     // sea bass
+    {Rgb(0x6f86ff), Rgb(0xdce4ff), Rgb(0x8c9cff), Rgb(0xffffff), 8, 4, 0.4},  // sailfin
+    {Rgb(0xff5c0a), Rgb(0xffa050), Rgb(0x1b2230), Rgb(0xffffff), 9, 2},       // clownfish
 };
 
 void DrawFish(cairo_t* cr, int species, double sway) {
@@ -584,7 +585,7 @@ void DrawFish(cairo_t* cr, int species, double sway) {
     }
     // A dark rim keeps the small body apart from floors of its own hue.
     BodyPath(cr, sp, body);
-    Shaded(cr, s.body, 1.9, 0.3, 0.3, 0.7);
+    Shaded(cr, s.body, 1.9, 0.3, 0.3, s.rim);
     Profile belly = body;
     for (auto& b : belly)
         b.second *= 0.45;
