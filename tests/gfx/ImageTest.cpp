@@ -154,9 +154,12 @@ TEST_F(ImageLoading, BadFilesFailWithoutDecoding) {
     folder.Write("notes.txt", "hello");
     folder.Write("huge.bmp",
                  "BM" + std::string(16, '\0') + Le32(100) + Le32(0xFFFFFFFFu) + std::string(40, '\0'));
+    // A damaged JPEG whose bytes hold "<svg": taken for a drawing, it leaked in that decoder.
+    folder.Write("drawing.jpg", "\xff\xd8" + std::string(133, '\xff') + "\xce" + std::string(46, '\x02') +
+                                    "<svg" + std::string(19, '\x02') + "\xc8\xff\xd9");
     img::Image image;
     for (const char* name : {"huge.png", "garbage.png", "longchunk.png", "empty.tga", "tinyhuge.tga",
-                             "notes.txt", "missing.png", "huge.bmp"}) {
+                             "notes.txt", "missing.png", "huge.bmp", "drawing.jpg"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(img::Decode(name, image));
         EXPECT_EQ(img::LoadTexture(device, name, gfx::Format::DXT3, gfx::Pool::Managed, 0, nullptr), nullptr);

@@ -17,7 +17,19 @@ bool DecodePicture(std::string_view bytes, const char* type, uint32_t maxSide, u
     if (!rw) {
         return false;
     }
-    SDL_Surface* loaded = IMG_LoadTyped_RW(rw, 1, type);
+    // Only the decoder of the format the bytes were taken for: the generic loader sniffs every
+    // format it knows first, so a damaged file holding "<svg" went to the drawing decoder.
+    SDL_Surface* loaded = nullptr;
+    if (std::strcmp(type, "PNG") == 0) {
+        loaded = IMG_LoadPNG_RW(rw);
+    } else if (std::strcmp(type, "JPG") == 0) {
+        loaded = IMG_LoadJPG_RW(rw);
+    } else if (std::strcmp(type, "BMP") == 0) {
+        loaded = IMG_LoadBMP_RW(rw);
+    } else if (std::strcmp(type, "TGA") == 0) {
+        loaded = IMG_LoadTGA_RW(rw);
+    }
+    SDL_RWclose(rw);
     if (!loaded) {
         return false;
     }
