@@ -3,6 +3,7 @@
 
 #include "ObjectsFixture.h"
 #include "render/Sprite.h"
+#include "world/level/Level.h"
 #include "world/objects/Crystal.h"
 #include "world/objects/Doodad.h"
 #include "world/objects/Movable.h"
@@ -51,6 +52,23 @@ TEST_F(ObjectsTest, DoodadsTakeTheirDepthTintClampedIntoBytes) {
     manager.Add(spawn);
     spawn->SetTexture(sheet);
     EXPECT_EQ(Colour(*spawn->GetSprite()), 0x313163FFu);  // a spawn point always fades
+}
+
+// The satellites round an ice formation are shaped faded after they are made: the fade must
+// reach their alpha, or they stand opaque and deep blue among the pale ice.
+TEST_F(ObjectsTest, TerrainSceneryShapedFadedTakesItsAlphaFromItsDepth) {
+    SceneryMaker maker = DoodadSceneryMaker();
+    AnimationSheet* sheet = Sheet(2, 2, 64, 48);
+    for (bool fade : {false, true}) {
+        SCOPED_TRACE(fade ? "faded" : "not faded");
+        auto* d = static_cast<Doodad*>(maker.make(2.75f, false, sheet));
+        ASSERT_NE(d, nullptr);
+        SceneryShape shape;
+        shape.fade = fade;
+        maker.shape(d, shape);
+        ASSERT_NE(d->GetSprite(), nullptr);
+        EXPECT_EQ(Colour(*d->GetSprite()), fade ? 0x313163FFu : 0xFF3163FFu);
+    }
 }
 
 TEST_F(ObjectsTest, DoodadScaleTurnAndMirror) {

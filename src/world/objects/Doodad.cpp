@@ -178,6 +178,9 @@ void ShapeSceneryDoodad(Entity* entity, const SceneryShape& shape) {
     d->SetScale(shape.scale);
     d->SetFlipped(shape.mirror);
     d->SetFade(shape.fade);
+    if (shape.fade) {
+        d->SetDepth(d->depth);  // the tint again, now with the faded alpha
+    }
     if (shape.frame >= 0) {
         d->SetFrame(shape.frame);
     }
