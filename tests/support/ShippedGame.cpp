@@ -152,14 +152,5 @@ void OnShippedGame::ClickTheZoneTo(const std::string& target) {
     ASSERT_NE(zone, nullptr) << "no exit to " << target << " in " << LevelPath();
     ASSERT_NE(Hero(), nullptr);
     Hero()->SetPositionKeepHome(zone->position);
-    ClickOverTheHero();
-}
-
-void OnShippedGame::ClickOverTheHero() {
-    ui->MoveTo(400, 300);
-    ui->Frames(5);
-    ui->Hold();
-    ui->Frames(3);
-    ui->Free();
-    ui->Frames(3);
+    ui->ClickOverTheHero();
 }

@@ -57,8 +57,6 @@ class OnShippedGame : public ::testing::Test {
     // The hero is put on the zone and the player lets the left button go over it, at the screen's
     // centre where the camera keeps the hero.
     void ClickTheZoneTo(const std::string& target);
-    // The left button pressed and let go at the screen's centre, over the hero.
-    void ClickOverTheHero();
 
     UiHarness::Screen screen;
     TempFolder root;

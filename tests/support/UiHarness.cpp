@@ -268,6 +268,15 @@ void UiHarness::Free(int button) {
     fakeInput.mouse.buttons[button & 3] = 0;
 }
 
+void UiHarness::ClickOverTheHero() {
+    MoveTo(400, 300);
+    Frames(5);
+    Hold();
+    Frames(3);
+    Free();
+    Frames(3);
+}
+
 void UiHarness::KeyDown(int k) {
     fakeInput.Press(k);
 }

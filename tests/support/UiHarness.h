@@ -98,6 +98,8 @@ class UiHarness {
     void Hold(int button = 0);
     void Free(int button = 0);
     void KeyDown(int key);
+    // The hero stands at the screen's centre: a press and release there clicks what he touches.
+    void ClickOverTheHero();
     void KeyUp(int key);
 
     const FrameRecord& Frame(float dt = 1.0f / 60.0f);

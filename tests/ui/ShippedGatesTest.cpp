@@ -183,7 +183,7 @@ TEST_F(HomeBaseVent, ABubbleShutsTheChamberBehindTheHeroAndHeStillGetsOutAndToTh
     const Vec3 pool = *whirlpool->GetPosition();
     ASSERT_TRUE(SwimsFromTo(inside, Vec3(pool.x, inside.y, 0.0f), 600));
     ASSERT_TRUE(SwimsFromTo(HeroAt(), pool, 600)) << "the whirlpool lies within the chamber";
-    ClickOverTheHero();
+    ui->ClickOverTheHero();
     ASSERT_TRUE(HasMenu(pull)) << ui->DumpMenus();
     Click("PLAY!");
     ASSERT_EQ(LevelPath(), "Levels\\Grotto");

@@ -102,12 +102,7 @@ int main(int argc, char** argv) {
                 break;
             }
             ui->player.Hero->SetPositionKeepHome(*exit->GetPosition());
-            ui->MoveTo(400, 300);
-            ui->Frames(5);
-            ui->Hold();
-            ui->Frames(3);
-            ui->Free();
-            ui->Frames(3);
+            ui->ClickOverTheHero();
             if (ui->FindMenu("PLAY!")) {
                 ui->ClickOn("PLAY!");
                 ui->Frames(3);
