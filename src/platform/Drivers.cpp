@@ -8,6 +8,7 @@
 #include "platform/fakes/FakeClock.h"
 #include "platform/fakes/FakeInput.h"
 #include "platform/sdl/GlDevice.h"
+#include "platform/sdl/GlyphRasterizer.h"
 #include "platform/sdl/SdlInput.h"
 #include "platform/sdl/SdlMixer.h"
 #include "platform/sdl/SdlShell.h"
@@ -45,6 +46,9 @@ class NullDrivers : public DriverSet {
     input::Backend& GetInput() override { return input; }
     audio::Mixer& GetMixer() override { return mixer; }
     std::unique_ptr<gfx::System> CreateGraphics() override { return nullptr; }
+    std::unique_ptr<glyph::Rasterizer> CreateRasterizer(const glyph::Request& request) override {
+        return glyph::FreeTypeRasterizer::Create(request);
+    }
 
   private:
     NullShell shell;
@@ -62,6 +66,9 @@ class SdlDrivers : public DriverSet {
     input::Backend& GetInput() override { return *input; }
     audio::Mixer& GetMixer() override { return *mixer; }
     std::unique_ptr<gfx::System> CreateGraphics() override { return gfx::CreateGlSystem(); }
+    std::unique_ptr<glyph::Rasterizer> CreateRasterizer(const glyph::Request& request) override {
+        return glyph::FreeTypeRasterizer::Create(request);
+    }
 
   private:
     std::unique_ptr<Shell> shell{CreateSdlShell()};
@@ -87,6 +94,10 @@ std::unique_ptr<gfx::System> RecordDrivers::CreateGraphics() {
     auto system = std::make_unique<gfx::RecordingSystem>(graphics);
     lastGraphics = system.get();
     return system;
+}
+
+std::unique_ptr<glyph::Rasterizer> RecordDrivers::CreateRasterizer(const glyph::Request& request) {
+    return glyph::FreeTypeRasterizer::Create(request);
 }
 
 std::unique_ptr<DriverSet> MakeDriverSet(std::string_view name) {

@@ -5,6 +5,7 @@
 
 #include "platform/emu/Audio.h"
 #include "platform/emu/Clock.h"
+#include "platform/emu/Glyphs.h"
 #include "platform/emu/Input.h"
 #include "platform/emu/Shell.h"
 #include "platform/fakes/FakeClock.h"
@@ -14,9 +15,9 @@
 #include "platform/fakes/ScriptedShell.h"
 
 // Everything the game asks of the machine, chosen as one set: the window, the clock, the
-// calendar time, the input devices, the audio mixer and the graphics system. The game reaches
-// them only through the installed set (CurrentShell, CurrentClock, Time, CurrentBackend, the
-// audio layer and gfx::CreateSystem).
+// calendar time, the input devices, the audio mixer, the graphics system and the glyph
+// rasteriser. The game reaches them only through the installed set (CurrentShell, CurrentClock,
+// Time, CurrentBackend, the audio layer, gfx::CreateSystem and glyph::CreateRasterizer).
 namespace plat {
 
 class DriverSet {
@@ -30,6 +31,8 @@ class DriverSet {
     virtual audio::Mixer& GetMixer() = 0;
     // A new system each time the renderer makes its device; null when there is no graphics.
     virtual std::unique_ptr<gfx::System> CreateGraphics() = 0;
+    // A rasteriser for one face and size; null when no font at all can be opened.
+    virtual std::unique_ptr<glyph::Rasterizer> CreateRasterizer(const glyph::Request& request) = 0;
 };
 
 // The "record" set: fakes a test sets before the game reads them and reads after. The shell
@@ -44,6 +47,8 @@ class RecordDrivers : public DriverSet {
     audio::Mixer& GetMixer() override { return mixer; }
     // A copy of `graphics`, so every device the renderer makes starts from the same settings.
     std::unique_ptr<gfx::System> CreateGraphics() override;
+    // The system's fonts, as the game draws them: the pictures tests compare hold text.
+    std::unique_ptr<glyph::Rasterizer> CreateRasterizer(const glyph::Request& request) override;
 
     ScriptedShell shell;
     FakeClock clock;
@@ -54,9 +59,9 @@ class RecordDrivers : public DriverSet {
     gfx::RecordingSystem* lastGraphics = nullptr;  // the newest system made; owned by its renderer
 };
 
-// The set of the given name: "sdl" (the game: SDL2, OpenGL, SDL_mixer, the system clock),
-// "null" (no window, no sound, no graphics, a clock that only moves when waited on, and nothing
-// remembered) or "record" (RecordDrivers). Null for any other name.
+// The set of the given name: "sdl" (the game: SDL2, OpenGL, SDL_mixer, the system clock,
+// FreeType), "null" (no window, no sound, no graphics, a clock that only moves when waited on,
+// the system's fonts, and nothing remembered) or "record" (RecordDrivers). Null for any other name.
 std::unique_ptr<DriverSet> MakeDriverSet(std::string_view name);
 
 // The installed set; the null set while none is installed.

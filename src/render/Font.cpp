@@ -12,7 +12,7 @@
 #include "base/Debug.h"
 #include "platform/emu/Crt.h"
 #include "platform/emu/Files.h"
-#include "platform/sdl/GlyphRasterizer.h"
+#include "platform/emu/Glyphs.h"
 
 using plat::gfx::Format;
 using plat::gfx::Pool;
@@ -221,7 +221,7 @@ bool Font::Rasterize() {
     request.ppem = plat::MulDiv(height, static_cast<int>(plat::glyph::kLogPixelsY * scale), 72);
     request.bold = (flags & kFontBold) != 0;
     request.italic = (flags & kFontItalic) != 0;
-    auto rasterizer = plat::glyph::Rasterizer::Create(request);
+    auto rasterizer = plat::glyph::CreateRasterizer(request);
     if (!rasterizer) {
         return false;
     }

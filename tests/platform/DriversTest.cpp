@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,7 +9,10 @@
 #include "platform/Drivers.h"
 #include "platform/emu/Crt.h"
 #include "platform/emu/Debug.h"
+#include "platform/fakes/RecordingDevice.h"
 #include "platform/fakes/RecordingMixer.h"
+#include "render/Font.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -125,6 +129,54 @@ TEST_F(DriversTest, SoundsOfOneSetNeverPlayOnTheNext) {
     EXPECT_TRUE(plat::audio::Init(-1, 44100)) << "the first set plays again from a fresh start";
     EXPECT_TRUE(mixer.isOpen);
     plat::audio::Free();
+}
+
+// Cells of one size for every character, so a font shows whose rasteriser drew it.
+class BoxRasterizer : public plat::glyph::Rasterizer {
+  public:
+    plat::glyph::Extent TextExtent(char) const override { return {5, 9}; }
+    void DrawChar(uint32_t* bgra, int pitchPixels, int w, int h, int x, int y, char) const override {
+        for (int row = std::max(0, y); row < std::min(h, y + 9); ++row) {
+            for (int col = std::max(0, x); col < std::min(w, x + 5); ++col) {
+                bgra[static_cast<size_t>(row) * pitchPixels + col] = 0xFFFFFF;
+            }
+        }
+    }
+};
+
+// The record set with fonts of its own: box cells, or none at all.
+class FontDrivers : public plat::RecordDrivers {
+  public:
+    explicit FontDrivers(bool hasFonts) : hasFonts(hasFonts) {}
+    std::unique_ptr<plat::glyph::Rasterizer> CreateRasterizer(const plat::glyph::Request& r) override {
+        requests.push_back(r);
+        return hasFonts ? std::make_unique<BoxRasterizer>() : nullptr;
+    }
+    bool hasFonts;
+    std::vector<plat::glyph::Request> requests;
+};
+
+TEST_F(DriversTest, AFontIsDrawnByTheRasteriserOfTheInstalledSet) {
+    for (bool hasFonts : {true, false}) {
+        SCOPED_TRACE(hasFonts);
+        TempFolder folder;
+        std::filesystem::create_directory("Fonts");
+        auto own = std::make_unique<FontDrivers>(hasFonts);
+        FontDrivers& set = *own;
+        plat::Drivers drivers(std::move(own));
+        plat::gfx::RecordingDevice device;
+        Font font("Arial", 12, kFontBold);
+        EXPECT_EQ(font.InitDeviceObjects(&device), hasFonts);
+        ASSERT_EQ(set.requests.size(), 1u);
+        EXPECT_EQ(set.requests[0].face, "Arial");
+        EXPECT_EQ(set.requests[0].ppem, 16) << "12 points at 96 dots an inch";
+        EXPECT_TRUE(set.requests[0].bold);
+        EXPECT_EQ(folder.Exists("Fonts/Arial_12"), hasFonts) << "no cache without a rasteriser";
+        if (hasFonts) {
+            EXPECT_EQ(font.GlyphWidth('A'), 6.0f) << "the box cell and its one-pixel gap";
+            EXPECT_EQ(font.LineHeight(), 10.0f);
+        }
+    }
 }
 
 }  // namespace

@@ -9,12 +9,12 @@ using namespace plat::glyph;
 
 namespace {
 
-std::unique_ptr<Rasterizer> Make(const char* face, int ppem, bool bold) {
+std::unique_ptr<FreeTypeRasterizer> Make(const char* face, int ppem, bool bold) {
     Request r;
     r.face = face;
     r.ppem = ppem;
     r.bold = bold;
-    return Rasterizer::Create(r);
+    return FreeTypeRasterizer::Create(r);
 }
 
 bool EndsWith(const std::string& s, const std::string& tail) {
@@ -95,7 +95,7 @@ class GlyphDrawing : public ::testing::Test {
   protected:
     static constexpr int kW = 64, kH = 48, kPitch = 80;  // columns past kW are a guard band
     std::vector<uint32_t> bitmap = std::vector<uint32_t>(kPitch * (kH + 8), 0xDEADBEEF);
-    std::unique_ptr<Rasterizer> arial = Make("Arial", 16, true);
+    std::unique_ptr<FreeTypeRasterizer> arial = Make("Arial", 16, true);
 
     uint32_t At(int x, int y) const { return bitmap[y * kPitch + x]; }
     void Fill(uint32_t v) {

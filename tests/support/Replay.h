@@ -89,6 +89,9 @@ class ReplayRecorder : public plat::DriverSet {
     plat::input::Backend& GetInput() override { return *input; }
     plat::audio::Mixer& GetMixer() override { return inner->GetMixer(); }
     std::unique_ptr<plat::gfx::System> CreateGraphics() override { return inner->CreateGraphics(); }
+    std::unique_ptr<plat::glyph::Rasterizer> CreateRasterizer(const plat::glyph::Request& r) override {
+        return inner->CreateRasterizer(r);
+    }
 
     plat::DriverSet& Inner() { return *inner; }
     // What was recorded so far, the turn under way included.

@@ -16,6 +16,7 @@
 #include "platform/fakes/RecordingDevice.h"
 #include "platform/fakes/RecordingMixer.h"
 #include "platform/sdl/GlDevice.h"
+#include "platform/sdl/GlyphRasterizer.h"
 #include "platform/sdl/SdlShell.h"
 #include "render/Font.h"
 #include "render/Renderer.h"
@@ -79,6 +80,9 @@ class HarnessDrivers : public plat::DriverSet {
             return plat::gfx::CreateGlSystem();
         }
         return std::make_unique<plat::gfx::RecordingSystem>();
+    }
+    std::unique_ptr<plat::glyph::Rasterizer> CreateRasterizer(const plat::glyph::Request& r) override {
+        return plat::glyph::FreeTypeRasterizer::Create(r);
     }
 
   private:

@@ -145,7 +145,7 @@ Resolution Resolve(const std::string& face, bool bold, bool italic) {
     return out;
 }
 
-struct Rasterizer::Impl {
+struct FreeTypeRasterizer::Impl {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     FT_Int32 loadFlags = FT_LOAD_DEFAULT;
@@ -163,10 +163,10 @@ struct Rasterizer::Impl {
     }
 };
 
-Rasterizer::Rasterizer(std::unique_ptr<Impl> i) : impl(std::move(i)) {}
-Rasterizer::~Rasterizer() = default;
+FreeTypeRasterizer::FreeTypeRasterizer(std::unique_ptr<Impl> i) : impl(std::move(i)) {}
+FreeTypeRasterizer::~FreeTypeRasterizer() = default;
 
-std::unique_ptr<Rasterizer> Rasterizer::Create(const Request& request) {
+std::unique_ptr<FreeTypeRasterizer> FreeTypeRasterizer::Create(const Request& request) {
     Resolution res = Resolve(request.face, request.bold, request.italic);
     if (res.file.empty()) {
         DebugOutput(("No font file for face " + request.face).c_str());
@@ -206,14 +206,14 @@ std::unique_ptr<Rasterizer> Rasterizer::Create(const Request& request) {
     }
     const FT_Fixed yScale = face->size->metrics.y_scale;
 
-    std::unique_ptr<Rasterizer> r(new Rasterizer(std::move(impl)));
+    std::unique_ptr<FreeTypeRasterizer> r(new FreeTypeRasterizer(std::move(impl)));
     r->resolution = std::move(res);
     r->ascent = Round26(FT_MulFix(asc, yScale));
     r->descent = Round26(FT_MulFix(desc, yScale));
     return r;
 }
 
-bool Rasterizer::LoadGlyph(char c) const {
+bool FreeTypeRasterizer::LoadGlyph(char c) const {
     FT_Face face = impl->face;
     const FT_UInt index = FT_Get_Char_Index(face, static_cast<unsigned char>(c));
     if (FT_Load_Glyph(face, index, impl->loadFlags) != 0) {
@@ -228,7 +228,7 @@ bool Rasterizer::LoadGlyph(char c) const {
     return true;
 }
 
-Extent Rasterizer::TextExtent(char c) const {
+Extent FreeTypeRasterizer::TextExtent(char c) const {
     Extent e;
     e.cy = ascent + descent;
     if (LoadGlyph(c)) {
@@ -237,7 +237,7 @@ Extent Rasterizer::TextExtent(char c) const {
     return e;
 }
 
-void Rasterizer::DrawChar(uint32_t* bgra, int pitchPixels, int w, int h, int x, int y, char c) const {
+void FreeTypeRasterizer::DrawChar(uint32_t* bgra, int pitchPixels, int w, int h, int x, int y, char c) const {
     if (!bgra || w <= 0 || h <= 0) {
         return;
     }
