@@ -1,7 +1,6 @@
 #include "base/PlayerNames.h"
 
-#include <strings.h>
-
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -13,6 +12,13 @@ const char* const kReservedNames[] = {
     "SFX",         "Music",        "Levels",           "Fonts",       "data.map",   "terrain.bmp",
     "heatmap.bmp", "colormap.bmp", "brinehollow",
 };
+
+// Letters compared without regard to case, as the C locale does: only A-Z and a-z pair up.
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
 
 }  // namespace
 
@@ -53,9 +59,8 @@ bool IsValidPlayerName(std::string_view name, std::string* why) {
     if (first == ' ' || first == '.' || last == ' ' || last == '.') {
         return fail("starts or ends with a blank or a dot");
     }
-    std::string s(name);
     for (const char* reserved : kReservedNames) {
-        if (strcasecmp(s.c_str(), reserved) == 0) {
+        if (SameIgnoringCase(name, reserved)) {
             return fail("is one of the game's own files");
         }
     }
@@ -63,5 +68,5 @@ bool IsValidPlayerName(std::string_view name, std::string* why) {
 }
 
 bool IsSamePlayerName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+    return SameIgnoringCase(a, b);
 }
