@@ -1,5 +1,6 @@
-// Any bytes as the player list: the names that come out are all usable, the current index is one
-// of them, and writing the list and reading it back gives the same list.
+// Any bytes as the player list: the names that come out are all usable and no two share a save
+// file, the current index is one of them, and writing the list and reading it back gives the
+// same list.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,9 +19,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (any && current >= static_cast<int32_t>(names.size())) || (!any && current != 0)) {
         __builtin_trap();
     }
-    for (const std::string& name : names) {
-        if (!IsValidPlayerName(name, nullptr)) {
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (!IsValidPlayerName(names[i], nullptr)) {
             __builtin_trap();
+        }
+        for (size_t j = 0; j < i; ++j) {
+            if (IsSamePlayerName(names[j], names[i])) {
+                __builtin_trap();  // two players on one save file
+            }
         }
     }
     std::vector<std::string> again;

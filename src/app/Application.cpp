@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <sstream>
@@ -70,6 +71,18 @@ bool DecodePlayerList(std::string_view bytes, std::vector<std::string>& names, i
         std::string why;
         if (!IsValidPlayerName(name, &why)) {
             DebugPrint(("init.ini: player name skipped (" + why + ")").c_str());
+            continue;
+        }
+        // The save file is found whatever its letter case, so two such names would share it.
+        auto same = std::find_if(names.begin(), names.end(),
+                                 [&name](const std::string& known) { return IsSamePlayerName(known, name); });
+        if (same != names.end()) {
+            DebugPrint(
+                ("init.ini: player \"" + name + "\" skipped; \"" + *same + "\" already has that save file")
+                    .c_str());
+            if (i == fileCurrent) {
+                current = static_cast<int32_t>(same - names.begin());
+            }
             continue;
         }
         if (i == fileCurrent) {

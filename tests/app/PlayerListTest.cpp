@@ -95,6 +95,31 @@ TEST_F(PlayerList, HostileNamesInTheListAreSkipped) {
     EXPECT_EQ(app.playerName, "Dana");
 }
 
+// The save file is looked up whatever its letter case: "ann" would load and rewrite Ann's.
+TEST_F(PlayerList, NamesDifferingOnlyInLetterCaseKeepTheFirst) {
+    const std::string bytes = List(1, 4, {"Ann", "ann", "Bo", "ANN"});
+    folder.Write("init.ini", bytes);
+    {
+        Application app;
+        EXPECT_EQ(app.playerNames, (std::vector<std::string>{"Ann", "Bo"}));
+        EXPECT_EQ(app.playerCount, 2);
+        EXPECT_EQ(app.playerName, "Ann") << "the current record was a twin: its save is Ann's";
+    }
+    int dropped = 0;
+    for (const std::string& line : lines) {
+        if (line.find("\"ann\"") != std::string::npos || line.find("\"ANN\"") != std::string::npos) {
+            ++dropped;
+        }
+    }
+    EXPECT_EQ(dropped, 2) << "one debug line per dropped name";
+    EXPECT_EQ(folder.Read("init.ini"), bytes);
+
+    folder.Write("init.ini", List(2, 3, {"Cy", "Bo", "cY"}));
+    Application again;
+    EXPECT_EQ(again.playerNames, (std::vector<std::string>{"Cy", "Bo"}));
+    EXPECT_EQ(again.playerName, "Cy");
+}
+
 TEST_F(PlayerList, SavePlayersRoundTripsAndLeavesNoTemporaryFile) {
     {
         Application app;
