@@ -75,6 +75,38 @@ TEST_F(ObjectRecordsTest, EveryObjectRecordReadsWholeAndWritesBackTheSame) {
     EXPECT_EQ(EncodeDataMap("", conversations, manager), written);
 }
 
+// Without its sheet a chest has no sprite; its frame must still survive the save, or every save
+// gives it the random icon of a new item.
+TEST_F(ObjectRecordsTest, AChestWithoutItsSheetWritesBackTheFrameItRead) {
+    struct Case {
+        const char* record;
+        int frame;  // -1: the random item's own icon
+    };
+    const Case cases[] = {
+        {"31 10 20 1 5 0 a 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 50 9 0 0 0 0 sRing\n", 5},
+        {"31 10 20 0 0 0 a 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 50 9 0 0 0 0 sRing\n", 0},
+        {"31 10 20 1 700 0 a 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 50 9 0 0 0 0 sRing\n", 700},
+        {"31 10 20 1 5 0 x\n", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        manager.DeleteAll();
+        ASSERT_FALSE(Read(c.record).cut);
+        auto* chest = First<TreasureChest>();
+        ASSERT_NE(chest, nullptr);
+        ASSERT_EQ(chest->GetSprite(), nullptr) << "the fixture has no texture to make a sheet from";
+        const int expected = c.frame >= 0 ? c.frame : chest->item.BaseType;
+        const std::string written = EncodeDataMap("", conversations, manager);
+        for (int save = 0; save < 3; ++save) {
+            manager.DeleteAll();
+            ASSERT_FALSE(Read(written).cut);
+            ASSERT_NE(First<TreasureChest>(), nullptr);
+            EXPECT_EQ(First<TreasureChest>()->iconFrame, expected) << "save " << save;
+            EXPECT_EQ(EncodeDataMap("", conversations, manager), written) << "save " << save;
+        }
+    }
+}
+
 TEST_F(ObjectRecordsTest, RecordsGiveTheObjectsTheirFields) {
     ASSERT_FALSE(Read(kObjects).cut);
     auto* goal = First<TriggerZone>();

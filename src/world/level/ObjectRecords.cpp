@@ -371,8 +371,9 @@ void ReadChest(int, RecordContext& c) {
     chest->SetPosition(Vec3(x, y, 0));
     chest->keyKind = -1;
     chest->item.LootTag = std::bit_cast<uint32_t>(lootTag);
+    chest->iconFrame = carriesItem ? frame : chest->item.BaseType;
     if (Sprite* s = chest->GetSprite()) {
-        s->SetFrame(carriesItem ? frame : chest->item.BaseType, false);
+        s->SetFrame(chest->iconFrame, false);
         s->SetOrientation(Turned(180.0f));
     }
     chest->expires = expires != 0;
@@ -388,7 +389,7 @@ void WriteChest(Entity& e, std::ostream& out) {
     Num(out, chest.position.x);
     Num(out, chest.position.y);
     Int(out, chest.expires ? 1 : 0);
-    Int(out, s ? s->frame : chest.item.BaseType);
+    Int(out, s ? s->frame : chest.iconFrame);
     Num(out, std::bit_cast<float>(chest.item.LootTag));
     out << "a ";
     for (float ItemStats::*word : kChestWords) {

@@ -34,6 +34,7 @@ TreasureChest::TreasureChest(float d, int level, int quality) : Movable(d) {
     item.Stats = ItemStats();
     char name[kItemNameSize];
     item.BaseType = GenerateRandomItem(level, quality, item.Stats, name);
+    iconFrame = item.BaseType;
     SetItemName(name);
 }
 

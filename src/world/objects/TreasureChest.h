@@ -31,6 +31,8 @@ class TreasureChest : public Movable, public ItemHolder {
     void SetPhysicsEnabled(bool on) override;
 
     ItemRecord item;
+    // The icon frame the chest shows; a chest whose sheet did not load still writes it back.
+    int32_t iconFrame = 0;
     bool leftWasHeld = false;
     bool showLabel = false;
 
