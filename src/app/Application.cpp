@@ -211,7 +211,7 @@ void Application::GetCursorPosition(int& x, int& y) const {
 }
 
 int Application::GetCharmIcon(int charmId) const {
-    return charmId >= 0 && charmId < kCharmIconCount ? CharmIconTextures[charmId] : -1;
+    return charmId >= 0 && charmId < kCharmCount ? CharmIconTextures[charmId] : -1;
 }
 
 const char* Application::GetTypedText() const {

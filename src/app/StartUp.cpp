@@ -12,17 +12,18 @@
 #include "render/Renderer.h"
 #include "render/TextureManager.h"
 #include "ui/toolkit/ScreenQuad.h"
-#include "world/charms/CharmNames.h"
+#include "world/charms/CharmTable.h"
 #include "world/level/Level.h"
 
 using namespace plat::gfx;
 
-int CharmIconTextures[kCharmIconCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                          -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+std::array<int, kCharmCount> CharmIconTextures = [] {
+    std::array<int, kCharmCount> slots;
+    slots.fill(-1);
+    return slots;
+}();
 
 namespace {
-
-static_assert(kCharmNameCount == kCharmIconCount);
 
 int LoadTexture(const char* name, Format format = Format::DXT3) {
     TextureManager* tm = TextureManagerInstance;
@@ -40,9 +41,9 @@ void AddSheet(std::vector<AnimationSheet*> Level::*list, const char* name, int c
 }  // namespace
 
 void LoadCharmIcons() {
-    for (int id = 0; id < kCharmIconCount; ++id) {
-        std::string name = std::string("Textures\\Charms\\") + kCharmNames[id] + ".png";
-        CharmIconTextures[id] = LoadTexture(name.c_str());
+    for (const CharmRow& charm : kCharmTable) {
+        std::string name = std::string("Textures\\Charms\\") + charm.name + ".png";
+        CharmIconTextures[charm.id] = LoadTexture(name.c_str());
     }
 }
 

@@ -1,14 +1,16 @@
 #pragma once
+#include <array>
 #include <vector>
+
+#include "world/charms/CharmTable.h"
 
 class Application;
 class AnimationSheet;
 class Renderer;
 class ScreenQuad;
 
-constexpr int kCharmIconCount = 24;
 // Icon texture slots by charm id, -1 where the file did not load.
-extern int CharmIconTextures[kCharmIconCount];
+extern std::array<int, kCharmCount> CharmIconTextures;
 
 // Input set-up is tried at most this many times, this far apart, with window events pumped
 // between tries.

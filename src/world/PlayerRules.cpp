@@ -27,22 +27,6 @@ void Play(int soundId) {
     }
 }
 
-bool IsWarmCharm(int32_t charm) {
-    switch (charm) {
-        case 0:   // FIRE_BREATH
-        case 2:   // LAVA_BURST
-        case 4:   // FIRE_BALL
-        case 6:   // HEAT_SHIELD
-        case 7:   // NOVA_BLAST
-        case 9:   // SMOKY_DISCHARGE
-        case 13:  // LAVA_FORM
-        case 14:  // BUBBLE_BREATH
-            return true;
-        default:
-            return false;
-    }
-}
-
 bool InsideScreen(int x, int y) {
     return x >= 0 && x <= 800 && y >= 0 && y <= 600;
 }

@@ -8,13 +8,12 @@
 
 #include "base/VecMath.h"
 #include "world/Items.h"
+#include "world/charms/CharmTable.h"
 
 class Entity;
 class Creature;
 
 constexpr int kCharmSlotCount = 5;
-constexpr int32_t kCharmCount = 24;
-constexpr int32_t kEmptyCharm = 10;
 constexpr int kMaxQuests = 12;
 constexpr int kSkillCellCount = 12;
 constexpr int32_t kMaxCharacterLevel = 50;

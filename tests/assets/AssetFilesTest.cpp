@@ -22,7 +22,7 @@
 #include "platform/emu/Files.h"
 #include "platform/formats/Cursor.h"
 #include "platform/formats/Image.h"
-#include "world/charms/CharmNames.h"
+#include "world/charms/CharmTable.h"
 
 namespace fs = std::filesystem;
 
@@ -154,9 +154,9 @@ const std::vector<Tex>& Textures() {
             {"Textures/GUI/selectmenu.png", 256, 512, 1, 1},
         };
         static std::vector<std::string> names;
-        for (const char* c : kCharmNames) {
-            names.push_back(std::string("Textures\\Charms\\") + c + ".png");
-            names.push_back(std::string("Textures/Charms/") + c + ".png");
+        for (const CharmRow& c : kCharmTable) {
+            names.push_back(std::string("Textures\\Charms\\") + c.name + ".png");
+            names.push_back(std::string("Textures/Charms/") + c.name + ".png");
         }
         for (int i = 1; i <= 32; ++i)
             names.push_back("Textures/water_" + std::to_string(i) + ".jpg");

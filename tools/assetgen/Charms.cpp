@@ -2,7 +2,7 @@
 // element (warm, cold, or neutral); STONE_SKIN doubles as the empty slot, so it is an empty socket.
 #include "Core.h"
 
-#include "world/charms/CharmNames.h"
+#include "world/charms/CharmTable.h"
 
 #include <cmath>
 #include <tuple>
@@ -305,14 +305,14 @@ void Symbol(cairo_t* cr, int id) {
 }  // namespace
 
 void AddCharmJobs(JobList& jobs) {
-    for (int id = 0; id < 24; ++id)
+    for (int id = 0; id < kCharmCount; ++id)
         jobs.push_back([id](Output& out) {
             Canvas cv(64, 64);
-            Socket(cv.cr, ElementOf(id), id == 10);
+            Socket(cv.cr, ElementOf(id), id == kEmptyCharm);
             Symbol(cv.cr, id);
-            Highlight(cv.cr, 24, 18, 12, 6, id == 10 ? 0.08 : 0.25);
-            out.WriteImage(std::string("Textures/Charms/") + kCharmNames[id] + ".png", cv.Take(), Fmt::Png,
-                           "charms");
+            Highlight(cv.cr, 24, 18, 12, 6, id == kEmptyCharm ? 0.08 : 0.25);
+            out.WriteImage(std::string("Textures/Charms/") + kCharmTable[id].name + ".png", cv.Take(),
+                           Fmt::Png, "charms");
         });
 }
 

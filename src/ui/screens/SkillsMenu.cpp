@@ -9,7 +9,7 @@
 #include "render/Renderer.h"
 #include "ui/screens/PauseMenu.h"
 #include "ui/toolkit/Widgets.h"
-#include "world/charms/CharmNames.h"
+#include "world/charms/CharmTable.h"
 
 SkillsMenu* CurrentSkillsMenu = nullptr;
 SkillSlotMenu* CurrentSkillSlotMenu = nullptr;
@@ -51,7 +51,7 @@ SkillGridMenu::SkillGridMenu() {
     }
     for (int i = 0; i < kIconCells; ++i) {
         iconTextures[i] =
-            LoadUiTexture(std::string("Textures/Charms/") + kCharmNames[SkillCharmTable[i]] + ".png");
+            LoadUiTexture(std::string("Textures/Charms/") + kCharmTable[SkillCharmTable[i]].name + ".png");
         cells[i].texture = iconTextures[i];
     }
 }

@@ -306,32 +306,54 @@ float CastIceWall(Creature* caster, Entity* target, int32_t) {
     return 5.0f;
 }
 
-const CastFunction CharmCastTable[kCharmCount] = {
-    CastFireBreath,       // 0 FIRE_BREATH
-    CastIceBreath,        // 1 ICE_BREATH
-    CastFireShard,        // 2 LAVA_BURST
-    CastIceWall,          // 3 ICE_WALL
-    CastFireShard,        // 4 FIRE_BALL
-    CastIceShard,         // 5 ICE_SHARD
-    CastFireShard,        // 6 HEAT_SHIELD
-    CastFireShard,        // 7 NOVA_BLAST
-    CastFireShard,        // 8 HIBERNATION_BLOCK
-    CastFireShard,        // 9 SMOKY_DISCHARGE
-    nullptr,              // 10 STONE_SKIN: the empty slot
-    CastFireShard,        // 11 NOSE_BUTT
-    CastFireShard,        // 12 ICE_FORM
-    CastFireShard,        // 13 LAVA_FORM
-    CastBubbleBreath,     // 14 BUBBLE_BREATH
-    CastStaticDischarge,  // 15 STATIC_DISCHARGE
-    CastClaws,            // 16 MELEE_ATTACK
-    CastFireShard,        // 17 POISON_DISCHARGE
-    CastFireShard,        // 18 COLD_DISCHARGE
-    CastFireShard,        // 19 FIRE_DISCHARGE
-    CastSpine,            // 20 SPINE_ATTACK
-    CastRock,             // 21 ROCK_ATTACK
-    CastFireShard,        // 22 HOMING_ICE
-    CastFireShard,        // 23 HOMING_FIRE
+namespace {
+
+struct CastRow {
+    CharmId id;
+    CastFunction cast;
 };
+
+constexpr CastRow kCastRows[] = {
+    {FIRE_BREATH, CastFireBreath},
+    {ICE_BREATH, CastIceBreath},
+    {LAVA_BURST, CastFireShard},
+    {ICE_WALL, CastIceWall},
+    {FIRE_BALL, CastFireShard},
+    {ICE_SHARD, CastIceShard},
+    {HEAT_SHIELD, CastFireShard},
+    {NOVA_BLAST, CastFireShard},
+    {HIBERNATION_BLOCK, CastFireShard},
+    {SMOKY_DISCHARGE, CastFireShard},
+    {STONE_SKIN, nullptr},
+    {NOSE_BUTT, CastFireShard},
+    {ICE_FORM, CastFireShard},
+    {LAVA_FORM, CastFireShard},
+    {BUBBLE_BREATH, CastBubbleBreath},
+    {STATIC_DISCHARGE, CastStaticDischarge},
+    {MELEE_ATTACK, CastClaws},
+    {POISON_DISCHARGE, CastFireShard},
+    {COLD_DISCHARGE, CastFireShard},
+    {FIRE_DISCHARGE, CastFireShard},
+    {SPINE_ATTACK, CastSpine},
+    {ROCK_ATTACK, CastRock},
+    {HOMING_ICE, CastFireShard},
+    {HOMING_FIRE, CastFireShard},
+};
+static_assert(RowCount(kCastRows) == kCharmCount);
+static_assert(RowsInIdOrder(kCastRows));
+static_assert(kCastRows[kEmptyCharm].cast == nullptr);
+
+constexpr std::array<CastFunction, kCharmCount> CastColumn() {
+    std::array<CastFunction, kCharmCount> column{};
+    for (const CastRow& row : kCastRows) {
+        column[row.id] = row.cast;
+    }
+    return column;
+}
+
+}  // namespace
+
+const std::array<CastFunction, kCharmCount> CharmCastTable = CastColumn();
 
 CastFunction CastFunctionOf(int32_t charm) {
     if (charm < 0 || charm >= kCharmCount || charm == kEmptyCharm) {

@@ -1,7 +1,8 @@
 #pragma once
+#include <array>
 #include <cstdint>
 
-#include "world/PlayerState.h"
+#include "world/charms/CharmTable.h"
 
 class Creature;
 class Entity;
@@ -23,7 +24,7 @@ float CastSpine(Creature* caster, Entity* target, int32_t flags);
 float CastRock(Creature* caster, Entity* target, int32_t flags);
 
 // Indexed by charm id; the empty-slot marker has no entry.
-extern const CastFunction CharmCastTable[kCharmCount];
+extern const std::array<CastFunction, kCharmCount> CharmCastTable;
 
 // The cast of a charm id, or null for the empty marker and any id outside the table.
 CastFunction CastFunctionOf(int32_t charm);

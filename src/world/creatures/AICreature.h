@@ -3,35 +3,8 @@
 #include <vector>
 
 #include "base/VecMath.h"
+#include "world/charms/CharmTable.h"
 #include "world/creatures/Creature.h"
-
-// Charm ids as the cast table numbers them.
-enum CharmId : int32_t {
-    FIRE_BREATH = 0,
-    ICE_BREATH = 1,
-    LAVA_BURST = 2,
-    ICE_WALL = 3,
-    FIRE_BALL = 4,
-    ICE_SHARD = 5,
-    HEAT_SHIELD = 6,
-    NOVA_BLAST = 7,
-    HIBERNATION_BLOCK = 8,
-    SMOKY_DISCHARGE = 9,
-    STONE_SKIN = 10,
-    NOSE_BUTT = 11,
-    ICE_FORM = 12,
-    LAVA_FORM = 13,
-    BUBBLE_BREATH = 14,
-    STATIC_DISCHARGE = 15,
-    MELEE_ATTACK = 16,
-    POISON_DISCHARGE = 17,
-    COLD_DISCHARGE = 18,
-    FIRE_DISCHARGE = 19,
-    SPINE_ATTACK = 20,
-    ROCK_ATTACK = 21,
-    HOMING_ICE = 22,
-    HOMING_FIRE = 23,
-};
 
 enum class AIState : int { Fire = 0, Chase = 1, Wander = 2, Idle = 3, Flee = 4 };
 
