@@ -16,27 +16,27 @@ void Renderer::LimitFrameRate() {
     if (!l.timer) {
         l.timer = std::make_unique<Timer>();
     }
+    // The time since the previous pass ended, measured afresh every frame: a delta left over
+    // from an earlier update would be counted again and again and the wait never run.
+    l.timer->Update();
     l.accumulatedTime += l.timer->GetDelta();
     if (l.targetFrameTime < 0.9f * l.accumulatedTime) {
         l.slowFrameCount += 1;
         if (l.slowFrameCount == 5) {
             l.targetFrameTime = l.accumulatedTime;
             l.slowFrameCount = 0;
-            l.timer->Update();
         }
     } else {
         l.slowFrameCount = 0;
         while (l.accumulatedTime <= l.targetFrameTime) {
+            // Far from the end of the wait, sleep a little instead of spinning.
+            if (l.targetFrameTime - l.accumulatedTime > 0.002f) {
+                plat::SleepMilliseconds(1);
+            } else {
+                plat::CurrentClock().Idle();
+            }
             l.timer->Update();
             l.accumulatedTime += l.timer->GetDelta();
-            // Far from the end of the wait, sleep a little instead of spinning.
-            if (l.accumulatedTime <= l.targetFrameTime) {
-                if (l.targetFrameTime - l.accumulatedTime > 0.002f) {
-                    plat::SleepMilliseconds(1);
-                } else {
-                    plat::CurrentClock().Idle();
-                }
-            }
         }
         l.targetFrameTime -= 0.001f;
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -300,22 +301,66 @@ TEST_F(Limiter, FirstFrameWaitsThirtyTwoMillisecondsThenDriftsToSixteen) {
 
 TEST_F(Limiter, FiveSlowFramesInARowAdoptTheGatheredTimeWithinTheClamp) {
     ASSERT_TRUE(Make());
-    FrameAfter(0.0);    // target now 0.031
-    FrameAfter(0.040);  // the wait ends at its first update, 0.040 gathered
-    EXPECT_EQ(renderer->frameLimiter.slowFrameCount, 0);
+    FrameAfter(0.0);  // target now 0.031
     for (int i = 1; i <= 4; ++i) {
-        FrameAfter(0.040);
+        EXPECT_NEAR(FrameAfter(0.040), 0.040, 1e-5) << "a slow frame does not wait";
         EXPECT_EQ(renderer->frameLimiter.slowFrameCount, i);
     }
     FrameAfter(0.040);
     EXPECT_EQ(renderer->frameLimiter.slowFrameCount, 0);
     EXPECT_NEAR(renderer->frameLimiter.targetFrameTime, 0.040f, 1e-4f);
 
-    FrameAfter(0.0);
-    for (int i = 0; i < 6; ++i) {
+    EXPECT_NEAR(FrameAfter(0.0), 0.040, 1e-4) << "the next quick frame waits for the new target";
+    FrameAfter(0.030);
+    EXPECT_EQ(renderer->frameLimiter.slowFrameCount, 0) << "one slow frame in between starts the count anew";
+    for (int i = 0; i < 5; ++i) {
         FrameAfter(0.2);
     }
     EXPECT_FLOAT_EQ(renderer->frameLimiter.targetFrameTime, 0.05f) << "clamped from above";
+}
+
+// Whatever came before, every frame lasts until the target the limiter held when it began (or
+// its own work, when that was longer), and the target stays within its clamp.
+TEST_F(Limiter, EveryFrameAfterTheFirstWaitsUntilTheTarget) {
+    struct Run {
+        int frames;
+        double work;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Run> runs;
+    };
+    const std::vector<Case> cases = {
+        {"one frame just above the target", {{1, 0.0162}, {20, 0.004}}},
+        {"frames between the target and a ninth above it", {{6, 0.0172}, {1, 0.004}, {6, 0.0170}, {20, 0.002}}},
+        {"a run of slow frames", {{8, 0.030}, {30, 0.004}}},
+        {"a long stall", {{1, 2.0}, {20, 0.004}}},
+        {"stalls, five in a row", {{5, 0.5}, {40, 0.001}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        delete renderer;
+        renderer = nullptr;
+        ASSERT_TRUE(Make());
+        FrameAfter(0.0);
+        for (int i = 0; i < 20; ++i) {
+            FrameAfter(0.001);
+        }
+        ASSERT_FLOAT_EQ(renderer->frameLimiter.targetFrameTime, 0.016f);
+        int frame = 0;
+        for (const Run& run : c.runs) {
+            for (int i = 0; i < run.frames; ++i, ++frame) {
+                const double target = renderer->frameLimiter.targetFrameTime;
+                const double took = FrameAfter(run.work);
+                const double expected = std::max(target, run.work);
+                EXPECT_GE(took, expected - 1e-5) << "frame " << frame;
+                EXPECT_LE(took, expected + 1e-4) << "frame " << frame;
+                EXPECT_GE(renderer->frameLimiter.targetFrameTime, 0.016f) << "frame " << frame;
+                EXPECT_LE(renderer->frameLimiter.targetFrameTime, 0.05f) << "frame " << frame;
+            }
+        }
+        EXPECT_FLOAT_EQ(renderer->frameLimiter.targetFrameTime, 0.016f) << "quick frames bring it back down";
+    }
 }
 
 TEST_F(Limiter, ScanLineWindowAndItsBound) {

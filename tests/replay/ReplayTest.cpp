@@ -23,7 +23,7 @@ using plat::EventType;
 // What the start-up replay hashes to. A change to what the game does in its first seconds (a
 // step, a draw, a random draw, a frame figure) moves it: regenerate it only for a change that
 // is meant, and say so in the commit.
-constexpr const char* kStartUpHash = "7897efd4d2e2a634-7d9b442e490559cc";
+constexpr const char* kStartUpHash = "27d70df9b0ba4f51-24eaaa2477160a6e";
 
 std::filesystem::path StartUpReplay() {
     const char* source = std::getenv("BRINE_SOURCE_DIR");
