@@ -4,6 +4,7 @@
 #include "base/Debug.h"
 
 namespace {
+constexpr uint32_t kUnfocusedWaitMs = 15;
 bool windowActive = true;
 bool windowFocused = false;
 bool inputFocus = false;
@@ -83,7 +84,16 @@ int GameMain(Application& app, plat::Shell& shell) {
     if (!shell.PeekQuit()) {
         for (;;) {
             plat::Event event;
-            bool taken = IsWindowActive() ? shell.PollEvent(event) : shell.WaitEvent(event);
+            bool taken = false;
+            if (!IsWindowActive()) {
+                taken = shell.WaitEvent(event);
+            } else if (IsWindowFocused()) {
+                taken = shell.PollEvent(event);
+            } else {
+                // No frame runs until the focus returns: wait for an event instead of spinning
+                // on polls; the short timeout keeps the shell's upkeep (animated cursor) going.
+                taken = shell.WaitEventTimeout(event, kUnfocusedWaitMs);
+            }
             if (taken) {
                 if (event.type == plat::EventType::Quit) {
                     break;

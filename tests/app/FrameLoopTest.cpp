@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "app/Application.h"
 #include "app/Window.h"
 #include "base/Timer.h"
@@ -154,6 +157,45 @@ TEST_F(FrameLoop, FramesRunOnlyWhileActiveAndFocused) {
     EXPECT_EQ(shell.quitsPosted, 1);
     EXPECT_FALSE(shell.windowVisible);
     EXPECT_EQ(app.frameCount, 3);
+}
+
+// Active but without the focus, the loop runs no frame and waits for the next event with a
+// short timeout instead of polling in a tight loop; with the focus back it polls again.
+TEST_F(FrameLoop, AnUnfocusedLoopWaitsForEventsInsteadOfSpinning) {
+    Application app;
+    plat::ScriptedShell shell;
+    shell.focusAtCreation = true;
+    int idle = 0, polls = 0, timedWaits = 0;
+    // Per turn: how the loop asked (P poll, W timed wait) and the frames run so far.
+    std::string asked;
+    std::vector<int32_t> frames;
+    shell.onIdle = [&](plat::ScriptedShell& s) {
+        asked += s.polls > polls && s.timedWaits == timedWaits   ? 'P'
+                 : s.timedWaits > timedWaits && s.polls == polls ? 'W'
+                                                                 : '?';
+        polls = s.polls;
+        timedWaits = s.timedWaits;
+        frames.push_back(app.frameCount);
+        switch (idle++) {
+            case 2:
+                s.Queue(plat::EventType::FocusLost);
+                break;
+            case 8:
+                s.Queue(plat::EventType::FocusGained);
+                break;
+            case 10:
+                s.Queue(plat::EventType::CloseRequested);
+                break;
+            default:
+                break;
+        }
+    };
+    GameMain(app, shell);
+    EXPECT_EQ(asked, "PPPWWWWWWPP");
+    EXPECT_EQ(frames, (std::vector<int32_t>{0, 1, 2, 2, 2, 2, 2, 2, 2, 2, 3}));
+    EXPECT_GT(shell.lastTimeoutMs, 0u);
+    EXPECT_LE(shell.lastTimeoutMs, 20u) << "short, so the shell's upkeep goes on";
+    EXPECT_EQ(shell.waits, 0) << "the blocking wait is the minimised window's";
 }
 
 TEST_F(FrameLoop, WindowIsCentredForItsDrawingArea) {

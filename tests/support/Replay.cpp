@@ -449,6 +449,15 @@ class RecordingShellProxy : public plat::Shell {
         }
         return taken;
     }
+    // A wait that times out is a turn like an empty poll, so playing it back feeds the next one.
+    bool WaitEventTimeout(plat::Event& e, uint32_t ms) override {
+        if (in.WaitEventTimeout(e, ms)) {
+            tape.Event(e.type);
+            return true;
+        }
+        tape.Turn();
+        return false;
+    }
     void PostQuit(int code) override { in.PostQuit(code); }
     plat::Rect MainWindowRect() override { return in.MainWindowRect(); }
     plat::Point CursorPos() override {

@@ -52,6 +52,7 @@ class CursorShell : public plat::Shell {
     bool PeekQuit() override { return window->PeekQuit(); }
     bool PollEvent(plat::Event& e) override { return window->PollEvent(e); }
     bool WaitEvent(plat::Event& e) override { return window->WaitEvent(e); }
+    bool WaitEventTimeout(plat::Event& e, uint32_t ms) override { return window->WaitEventTimeout(e, ms); }
     void PostQuit(int code) override { window->PostQuit(code); }
     plat::Rect MainWindowRect() override { return plat::Rect{0, 0, 800, 600 + plat::kCaptionHeight}; }
     plat::Point CursorPos() override { return plat::Point{cx, cy + plat::kCaptionHeight}; }

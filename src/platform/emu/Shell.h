@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 
 // The window and its event stream, as the game's loop sees them.
 namespace plat {
@@ -56,6 +57,8 @@ class Shell {
     virtual bool PeekQuit() = 0;
     virtual bool PollEvent(Event& e) = 0;
     virtual bool WaitEvent(Event& e) = 0;
+    // Waits at most ms milliseconds for an event; false when none came in that time.
+    virtual bool WaitEventTimeout(Event& e, uint32_t ms) = 0;
     virtual void PostQuit(int exitCode) = 0;
 
     // The window rectangle with a caption of kCaptionHeight pixels above the client area, and
@@ -88,6 +91,7 @@ class NullShell : public Shell {
     bool PeekQuit() override { return quit; }
     bool PollEvent(Event& e) override;
     bool WaitEvent(Event& e) override;
+    bool WaitEventTimeout(Event& e, uint32_t) override { return PollEvent(e); }
     void PostQuit(int) override { quit = true; }
     Rect MainWindowRect() override { return Rect{0, 0, 800, 600 + kCaptionHeight}; }
     Point CursorPos() override { return Point{}; }

@@ -56,6 +56,24 @@ bool ScriptedShell::WaitEvent(Event& e) {
     return true;
 }
 
+bool ScriptedShell::WaitEventTimeout(Event& e, uint32_t ms) {
+    ++timedWaits;
+    lastTimeoutMs = ms;
+    if (events.empty() && !onIdle) {
+        e.type = EventType::Quit;
+        return true;
+    }
+    if (events.empty()) {
+        onIdle(*this);
+    }
+    if (events.empty()) {
+        return false;
+    }
+    e = events.front();
+    events.pop_front();
+    return true;
+}
+
 void ScriptedShell::PostQuit(int) {
     ++quitsPosted;
     events.push_back(Event{EventType::Quit});

@@ -8,6 +8,8 @@ namespace plat {
 
 // A shell driven by a script of events, for tests. When the script is empty PollEvent calls
 // onIdle (which may queue more); WaitEvent on an empty script posts a quit so no test hangs.
+// WaitEventTimeout takes what is queued or what onIdle queues, and times out at once otherwise;
+// without onIdle it ends in a quit like WaitEvent.
 class ScriptedShell : public Shell {
   public:
     using Shell::CreateMainWindow;
@@ -20,6 +22,7 @@ class ScriptedShell : public Shell {
     bool PeekQuit() override;
     bool PollEvent(Event& e) override;
     bool WaitEvent(Event& e) override;
+    bool WaitEventTimeout(Event& e, uint32_t ms) override;
     void PostQuit(int exitCode) override;
     Rect MainWindowRect() override;
     Point CursorPos() override { return cursor; }
@@ -42,6 +45,8 @@ class ScriptedShell : public Shell {
     Cursor* shownCursor = nullptr;
     int setCursorCalls = 0;
     int waits = 0;
+    int timedWaits = 0;
+    uint32_t lastTimeoutMs = 0;
     int polls = 0;
     int quitsPosted = 0;
     std::deque<Event> events;

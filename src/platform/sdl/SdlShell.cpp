@@ -199,6 +199,16 @@ class SdlShell : public Shell {
         return true;
     }
 
+    bool WaitEventTimeout(Event& e, uint32_t ms) override {
+        SDL_Event ev;
+        RunHooks();
+        if (!SDL_WaitEventTimeout(&ev, static_cast<int>(ms))) {
+            return false;
+        }
+        Deliver(ev, e);
+        return true;
+    }
+
     void PostQuit(int) override {
         SDL_Event ev{};
         ev.type = SDL_QUIT;
