@@ -2,11 +2,16 @@
 #include <cstdint>
 #include <map>
 
+#include "base/SoundId.h"
 #include "platform/emu/Audio.h"
 
-constexpr int kSoundCount = 72;
 constexpr int kMusicCount = 3;
-extern const char* const SoundFileTable[kSoundCount];
+
+struct SoundFile {
+    SoundId id;
+    const char* path;
+};
+extern const SoundFile SoundFileTable[kSoundCount];
 extern const char* const MusicTrackFiles[kMusicCount];
 
 // Sound effects by id and the music tracks, over the audio layer. Every audio call of the game

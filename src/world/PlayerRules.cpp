@@ -9,6 +9,7 @@
 #include "base/Hooks.h"
 #include "base/Random.h"
 #include "base/Services.h"
+#include "base/SoundId.h"
 #include "platform/emu/Crt.h"
 #include "render/Camera.h"
 #include "world/PhysicsBody.h"
@@ -131,7 +132,7 @@ void PlayerState::ChangeHealth(float amount, const Vec3& position, int element) 
     float change = 0.0f;
     if (amount > 0.0f) {
         int r = Random::Range(0, 2);
-        Play(r == 1 ? 8 : r == 2 ? 9 : 10);
+        Play(r == 1 ? kSoundEatFish1 : r == 2 ? kSoundEatFish2 : kSoundEatFish3);
         if (ComboTimer > 0.0f) {
             ComboMeter += 3.5f;
         }
@@ -143,7 +144,7 @@ void PlayerState::ChangeHealth(float amount, const Vec3& position, int element) 
         }
         if (k == 3 || k > 7) {
             static const char* const kCheers[4] = {"GULP!", "YUM!", "TASTY!", "Mmm..Tasty Fish!"};
-            static const int kCheerSounds[4] = {11, 12, 13, 11};
+            static const int kCheerSounds[4] = {kSoundCombo1, kSoundCombo2, kSoundCombo3, kSoundCombo1};
             int cheer = Random::Range(0, 3);
             HeroSay(kCheers[cheer], 0, false);
             Play(kCheerSounds[cheer]);
@@ -223,7 +224,7 @@ void PlayerState::AddExperience(int32_t xp) {
     if (gHooks.LevelGained) {
         gHooks.LevelGained();
     }
-    Play(4);
+    Play(kSoundVictory2);
     Effects().ParticleBurst(HeroPosition, 0xBEFFFF00u, "Textures/static.png", 2.0f, true);
 }
 

@@ -387,14 +387,11 @@ bool ReadWav(const std::string& gamePath, Pcm& pcm) {
     return fmt && !pcm.samples.empty();
 }
 
-// The sound files as the game loads them, by id.
-const char* const* const kSounds = SoundFileTable;
-
 TEST_F(InGameFolder, EverySoundIdIsAMono16BitWaveThatIsHeard) {
-    for (int id = 0; id < kSoundCount; ++id) {
-        SCOPED_TRACE(std::to_string(id) + " " + kSounds[id]);
+    for (const SoundFile& sound : SoundFileTable) {
+        SCOPED_TRACE(std::to_string(sound.id) + " " + sound.path);
         Pcm pcm;
-        ASSERT_TRUE(ReadWav(kSounds[id], pcm));
+        ASSERT_TRUE(ReadWav(sound.path, pcm));
         EXPECT_EQ(pcm.format, 1);
         EXPECT_EQ(pcm.channels, 1);
         EXPECT_EQ(pcm.rate, 44100);
@@ -418,8 +415,8 @@ TEST_F(InGameFolder, TheGamesAudioLayerLoadsEverySoundAndTrack) {
     plat::Drivers drivers("sdl");
     if (!plat::audio::Init(-1, 44100))
         GTEST_SKIP() << "no audio device, not even the dummy one";
-    for (int id = 0; id < kSoundCount; ++id)
-        EXPECT_NE(plat::audio::SampleLoad(kSounds[id], 3, true), 0u) << kSounds[id];
+    for (const SoundFile& sound : SoundFileTable)
+        EXPECT_NE(plat::audio::SampleLoad(sound.path, 3, true), 0u) << sound.path;
     for (const char* p : MusicTrackFiles)
         EXPECT_NE(plat::audio::StreamCreateFile(p), 0u) << p;
     plat::audio::Free();

@@ -47,7 +47,7 @@ TEST_F(Sound, MusicPathsKeepTheirBackslashesUntilOpened) {
 
 TEST_F(Sound, UnknownOrFailedIdsPlayNothing) {
     mixer.requireFiles = true;
-    EXPECT_FALSE(sound.LoadSample(5, SoundFileTable[5]));
+    EXPECT_FALSE(sound.LoadSample(5, SoundFileTable[5].path));
     EXPECT_FALSE(sound.PlaySample(5));
     EXPECT_FALSE(sound.PlaySample(72));
     EXPECT_FALSE(sound.PlayMusic(1));
@@ -57,7 +57,7 @@ TEST_F(Sound, UnknownOrFailedIdsPlayNothing) {
 }
 
 TEST_F(Sound, AFourthQuickPlayReplacesTheLongestPlaying) {
-    ASSERT_TRUE(sound.LoadSample(8, SoundFileTable[8]));
+    ASSERT_TRUE(sound.LoadSample(8, SoundFileTable[8].path));
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(sound.PlaySample(8));
     }
@@ -78,7 +78,7 @@ TEST_F(Sound, AFourthQuickPlayReplacesTheLongestPlaying) {
 }
 
 TEST_F(Sound, EachPlayGetsTheEffectsVolumeAndARandomPan) {
-    ASSERT_TRUE(sound.LoadSample(0, SoundFileTable[0]));
+    ASSERT_TRUE(sound.LoadSample(0, SoundFileTable[0].path));
     sound.SetSampleVolume(50);
     plat::Srand(7);
     int pans[2];
@@ -112,7 +112,7 @@ TEST_F(Sound, LoadSoundEffectsCountsTheFailures) {
 }
 
 TEST_F(Sound, ShutdownForgetsEverythingAndLaterCallsFailQuietly) {
-    ASSERT_TRUE(sound.LoadSample(0, SoundFileTable[0]));
+    ASSERT_TRUE(sound.LoadSample(0, SoundFileTable[0].path));
     ASSERT_TRUE(sound.LoadMusic(0, MusicTrackFiles[0]));
     sound.SetMusicVolume(30);
     sound.Shutdown();
@@ -121,14 +121,14 @@ TEST_F(Sound, ShutdownForgetsEverythingAndLaterCallsFailQuietly) {
     EXPECT_EQ(sound.musicVolume, 100);
     EXPECT_FALSE(mixer.isOpen);
     EXPECT_FALSE(sound.PlaySample(0));
-    EXPECT_FALSE(sound.LoadSample(0, SoundFileTable[0]));
+    EXPECT_FALSE(sound.LoadSample(0, SoundFileTable[0].path));
 }
 
 TEST_F(Sound, NoDeviceMeansSilence) {
     sound.Shutdown();
     mixer.openOk = false;
     EXPECT_FALSE(InitAudio());
-    EXPECT_FALSE(sound.LoadSample(0, SoundFileTable[0]));
+    EXPECT_FALSE(sound.LoadSample(0, SoundFileTable[0].path));
     EXPECT_FALSE(sound.PlaySample(0));
     EXPECT_FALSE(sound.PlayMusic(0));
 }

@@ -6,6 +6,7 @@
 #include "base/Debug.h"
 #include "base/Hooks.h"
 #include "base/Services.h"
+#include "base/SoundId.h"
 #include "render/AnimationSheet.h"
 #include "render/Renderer.h"
 #include "ui/hud/GameGUI.h"
@@ -19,7 +20,7 @@ InventoryMenu* CurrentInventoryMenu = nullptr;
 
 namespace {
 
-constexpr int kSoundDrop = 1;
+constexpr int kSoundDrop = kSoundButtonPress;
 constexpr int kGridLeft = 426, kGridTop = 40, kGridStep = 58, kGridCell = 55;
 constexpr int kGridRight = 773, kGridBottom = 386;
 constexpr float kDragHalf = 27.0f;

@@ -6,6 +6,7 @@
 #include "base/Debug.h"
 #include "base/Hooks.h"
 #include "base/Services.h"
+#include "base/SoundId.h"
 #include "render/Renderer.h"
 #include "render/TextureManager.h"
 
@@ -13,8 +14,6 @@ using plat::gfx::Format;
 
 namespace {
 
-constexpr int kSoundHover = 0;
-constexpr int kSoundPress = 1;
 constexpr const char* kDefaultButtonFace = "Textures\\GUI\\button_composite.png";
 
 int Trunc(float v) {
@@ -140,11 +139,11 @@ void Button::OnMouseOutside(float, const int*) {
 bool Button::OnMouseInside(float, const int*) {
     if (MenuButtonState() != 0 && !MenuMouseLatch) {
         if (state != kPressed) {
-            PlaySound(kSoundPress);
+            PlaySound(kSoundButtonPress);
             state = kPressed;
         }
     } else if (state != kHover) {
-        PlaySound(kSoundHover);
+        PlaySound(kSoundButtonOver);
         state = kHover;
     }
     int rect[4];

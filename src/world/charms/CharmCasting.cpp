@@ -4,6 +4,7 @@
 
 #include "base/Hooks.h"
 #include "base/Random.h"
+#include "base/SoundId.h"
 #include "render/AnimationSheet.h"
 #include "render/Sprite.h"
 #include "world/EntityManager.h"
@@ -166,8 +167,8 @@ Projectile* CastWarmShard(Creature* caster, Entity* target, const Shard& s) {
     }
     Vec3 d = Aim(caster, target);
     Projectile* p = Shot(caster, s.sheet, SpawnPoint(caster, 0.5f));
-    p->hitSound = 54;
-    p->wallSound = 55;
+    p->hitSound = kSoundFireFlesh;
+    p->wallSound = kSoundFireRock;
     p->heat = 0.0f;
     p->SetDirection(d);
     CastSound(caster, s.castSound, s.soundTimer);
@@ -177,24 +178,25 @@ Projectile* CastWarmShard(Creature* caster, Entity* target, const Shard& s) {
 }  // namespace
 
 float CastFireBreath(Creature* caster, Entity* target, int32_t) {
-    return CastBreath(
-        caster, target,
-        {"Textures/firebreath.png", true, true, 8, 0.3f, 0.15f, 0.05f, nullptr, 57, 1.4f, 0.08f});
+    return CastBreath(caster, target,
+                      {"Textures/firebreath.png", true, true, 8, 0.3f, 0.15f, 0.05f, nullptr,
+                       kSoundFireBreath, 1.4f, 0.08f});
 }
 
 float CastBubbleBreath(Creature* caster, Entity* target, int32_t) {
     return CastBreath(caster, target,
-                      {"Textures/bubble.png", true, true, 8, 0.5f, 0.25f, 0.05f, nullptr, 17, 1.0f, 0.12f});
+                      {"Textures/bubble.png", true, true, 8, 0.5f, 0.25f, 0.05f, nullptr, kSoundBubblePopLoop,
+                       1.0f, 0.12f});
 }
 
 float CastIceBreath(Creature* caster, Entity* target, int32_t) {
-    return CastBreath(
-        caster, target,
-        {"Textures/icebreath.png", false, false, 7, -0.5f, -0.23f, -0.07f, FreezeIceBreath, 58, 2.5f, 0.08f});
+    return CastBreath(caster, target,
+                      {"Textures/icebreath.png", false, false, 7, -0.5f, -0.23f, -0.07f, FreezeIceBreath,
+                       kSoundIceBreath, 2.5f, 0.08f});
 }
 
 float CastFireShard(Creature* caster, Entity* target, int32_t) {
-    Projectile* p = CastWarmShard(caster, target, {"Textures/fireshard.png", 63, 0.35f});
+    Projectile* p = CastWarmShard(caster, target, {"Textures/fireshard.png", kSoundExplosion2, 0.35f});
     if (!p) {
         return 0.0f;
     }
@@ -203,11 +205,11 @@ float CastFireShard(Creature* caster, Entity* target, int32_t) {
 }
 
 float CastSpine(Creature* caster, Entity* target, int32_t) {
-    return CastWarmShard(caster, target, {"Textures/spine.png", 52, kEveryCast}) ? 0.35f : 0.0f;
+    return CastWarmShard(caster, target, {"Textures/spine.png", kSoundIceFlesh, kEveryCast}) ? 0.35f : 0.0f;
 }
 
 float CastRock(Creature* caster, Entity* target, int32_t) {
-    return CastWarmShard(caster, target, {"Textures/rock.png", 52, kEveryCast}) ? 0.35f : 0.0f;
+    return CastWarmShard(caster, target, {"Textures/rock.png", kSoundIceFlesh, kEveryCast}) ? 0.35f : 0.0f;
 }
 
 float CastIceShard(Creature* caster, Entity* target, int32_t) {
@@ -225,10 +227,10 @@ float CastIceShard(Creature* caster, Entity* target, int32_t) {
     }
     p->heat = -static_cast<float>(Random::Range(7, 20));
     p->statusEffect = FreezeIceShard;
-    p->hitSound = 52;
-    p->wallSound = 53;
+    p->hitSound = kSoundIceFlesh;
+    p->wallSound = kSoundIceRock;
     p->SetDirection(d);
-    CastSound(caster, 71, kEveryCast);
+    CastSound(caster, kSoundIcicleR, kEveryCast);
     return 0.55f;
 }
 
@@ -245,13 +247,13 @@ float CastStaticDischarge(Creature* caster, Entity*, int32_t) {
         p->life = 3.0f;
         p->bouncesOffWalls = true;
         p->heat = 0.0f;
-        p->hitSound = 59;
-        p->wallSound = 61;
+        p->hitSound = kSoundElectric1;
+        p->wallSound = kSoundElectric3;
         Vec3 d = compass;
         d.Normalize();
         p->SetDirection(d);
     }
-    CastSound(caster, 59, 0.75f);
+    CastSound(caster, kSoundElectric1, 0.75f);
     return 0.75f;
 }
 
@@ -268,10 +270,10 @@ float CastClaws(Creature* caster, Entity* target, int32_t) {
     p->life = 0.4f;
     p->fadeTime = 0.4f;
     p->heat = 0.0f;
-    p->hitSound = 68;
-    p->wallSound = 68;
+    p->hitSound = kSoundNoseButt;
+    p->wallSound = kSoundNoseButt;
     p->SetDirection(Vec3(0.0f, 0.0f, 1.0f));
-    CastSound(caster, 68, 0.35f);
+    CastSound(caster, kSoundNoseButt, 0.35f);
     return 0.35f;
 }
 
@@ -302,7 +304,7 @@ float CastIceWall(Creature* caster, Entity* target, int32_t) {
     p->life = 3.0f;
     p->damage = 0.0f;
     p->heat = -3.0f;
-    CastSound(caster, 56, kEveryCast);
+    CastSound(caster, kSoundIceForm, kEveryCast);
     return 5.0f;
 }
 

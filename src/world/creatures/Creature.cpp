@@ -4,6 +4,7 @@
 
 #include "base/Hooks.h"
 #include "base/Random.h"
+#include "base/SoundId.h"
 #include "render/AnimationSheet.h"
 #include "render/Camera.h"
 #include "render/Renderer.h"
@@ -94,7 +95,7 @@ void HeroSay(std::string_view text, int32_t bubbleFrame, bool forced) {
     SpeechCooldowns.insert(&hero->speechCooldown);
     Effects().HeroLine(hero->position, text, bubbleFrame);
     if (gHooks.PlaySample) {
-        gHooks.PlaySample(21);
+        gHooks.PlaySample(kSoundChatBubble);
     }
 }
 

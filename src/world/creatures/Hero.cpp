@@ -3,6 +3,7 @@
 
 #include "base/Hooks.h"
 #include "base/Random.h"
+#include "base/SoundId.h"
 #include "platform/emu/Crt.h"
 #include "render/Renderer.h"
 #include "render/Sprite.h"
@@ -51,7 +52,7 @@ void Creature::UpdateHero(float dt) {
 
     // A click on the hero: released where it sat.
     if (!leftHeld && control.lastLeftDown && control.cursorWasOnHero && gHooks.PlaySample) {
-        gHooks.PlaySample(47 + Random::Range(0, 4));
+        gHooks.PlaySample(kSoundDolphin1 + Random::Range(0, 4));
     }
     control.cursorWasOnHero = InHeroBox(cursorX, cursorY);
     control.lastLeftDown = leftHeld;

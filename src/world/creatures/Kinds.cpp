@@ -5,6 +5,7 @@
 #include "base/Hooks.h"
 #include "base/Random.h"
 #include "base/Services.h"
+#include "base/SoundId.h"
 #include "render/AnimationSheet.h"
 #include "render/Renderer.h"
 #include "render/Sprite.h"
@@ -362,7 +363,7 @@ void PolarBear::FireStep(float d, float dt) {
         return;
     }
     CastAt(HeroEntity());
-    PlayCreatureSound(40);
+    PlayCreatureSound(kSoundBear1);
     thinkTimer = 0.3f;
     aiState = AIState::Chase;
 }
@@ -372,7 +373,7 @@ bool PolarBear::ChaseEngages(float d) const {
 }
 
 void PolarBear::OnChaseEngage() {
-    PlayCreatureSound(41);
+    PlayCreatureSound(kSoundBear2);
 }
 
 void PolarBear::IdleEngage() {
@@ -383,7 +384,7 @@ void PolarBear::IdleEngage() {
 
 void PolarBear::Defeat() {
     DefeatWith(0.7f);
-    PlayCreatureSound(42);
+    PlayCreatureSound(kSoundBear3);
 }
 
 ElectricJellyfish::ElectricJellyfish(float d, float r) : ChasingKind(d, r, 300, 400) {
@@ -411,20 +412,20 @@ void ElectricJellyfish::FireStep(float d, float dt) {
         }
     }
     CastAt(HeroEntity());
-    PlayCreatureSound(38);
+    PlayCreatureSound(kSoundSquid1);
     thinkTimer = 0.0f;
     aiState = AIState::Chase;
 }
 
 void ElectricJellyfish::IdleEngage() {
-    PlayCreatureSound(38);
+    PlayCreatureSound(kSoundSquid1);
     ResetAI();
     aiState = AIState::Fire;
 }
 
 void ElectricJellyfish::Defeat() {
     DefeatWith(0.7f);
-    PlayCreatureSound(37);
+    PlayCreatureSound(kSoundJelly2);
 }
 
 // --- manta, penguin ---
@@ -455,13 +456,13 @@ void KeepingKind::Think(float dt) {
                         thinkTimer = 0.0f;
                         aiState = AIState::Chase;
                         if (!rules.penguinSounds) {
-                            PlayCreatureSound(29);
+                            PlayCreatureSound(kSoundManta);
                         }
                     }
                 } else {
                     aiState = AIState::Flee;
                     if (rules.penguinSounds) {
-                        PlayCreatureSound(24);
+                        PlayCreatureSound(kSoundPenguin1);
                     }
                     Flee();
                 }
@@ -476,7 +477,7 @@ void KeepingKind::Think(float dt) {
                 return;
             }
             if (rules.penguinSounds) {
-                PlayCreatureSound(25);
+                PlayCreatureSound(kSoundPenguin2);
             }
             Vec3 toward = TowardHero(position);
             if (d < 150.0f && facing.x * toward.x + facing.y * toward.y + facing.z * toward.z > 0.0f) {
@@ -493,7 +494,7 @@ void KeepingKind::Think(float dt) {
             }
             if (d < static_cast<float>(range)) {
                 if (!rules.penguinSounds) {
-                    PlayCreatureSound(29);
+                    PlayCreatureSound(kSoundManta);
                 }
                 ResetAI();
                 aiState = AIState::Fire;
@@ -514,7 +515,7 @@ void KeepingKind::Think(float dt) {
             if (d < rules.engageTimes * static_cast<float>(range) && health > 0.0f) {
                 ResetAI();
                 if (rules.penguinSounds) {
-                    PlayCreatureSound(24);
+                    PlayCreatureSound(kSoundPenguin1);
                 }
                 aiState = AIState::Fire;
             } else {
@@ -552,7 +553,7 @@ void FrozenPenguin::SetHome(const Vec3& p) {
 }
 
 void FrozenPenguin::Defeat() {
-    PlayCreatureSound(Random::Range(0, 1) == 0 ? 26 : 28);
+    PlayCreatureSound(Random::Range(0, 1) == 0 ? kSoundPenguin3 : kSoundPenguin5);
     DefeatWith(0.6f);
     if (name == "Frozen Penguin") {
         name = "Penguin";
@@ -601,7 +602,7 @@ void DragonTurtle::Think(float dt) {
                     aiState = AIState::Chase;
                 }
             } else {
-                PlayCreatureSound(30);
+                PlayCreatureSound(kSoundTurtle1);
                 busy = false;
                 thinkTimer = 0.0f;
                 aiState = AIState::Chase;
@@ -613,7 +614,7 @@ void DragonTurtle::Think(float dt) {
             }
             if (d < 250.0f) {
                 ResetAI();
-                PlayCreatureSound(31);
+                PlayCreatureSound(kSoundTurtle2);
                 thinkTimer = 2.5f;
                 busy = true;
                 aiState = AIState::Fire;
@@ -635,7 +636,7 @@ void DragonTurtle::Think(float dt) {
                 ResetAI();
                 busy = true;
                 aiState = AIState::Fire;
-                PlayCreatureSound(Random::Range(0, 1) == 0 ? 30 : 31);
+                PlayCreatureSound(Random::Range(0, 1) == 0 ? kSoundTurtle1 : kSoundTurtle2);
                 thinkTimer = 0.0f;
             } else if (d < 800.0f) {
                 aiState = AIState::Chase;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/SoundId.h"
 #include "base/VecMath.h"
 #include "world/Entity.h"
 
@@ -17,8 +18,9 @@ class Gateway : public Entity {
   public:
     static constexpr float kUseWindow = 1.5f;
     static constexpr float kKeyReach = 50.0f;
-    static constexpr int kOpenSound = 43;
-    static constexpr int kCloseSound = 44;
+    // Opening plays the shutting clam and closing the opening one, as the game always has.
+    static constexpr int kOpenSound = kSoundClamShut;
+    static constexpr int kCloseSound = kSoundClamOpen;
 
     explicit Gateway(float depth);
     ~Gateway() override;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "base/SoundId.h"
 #include "base/VecMath.h"
 
 // What a defeated creature leaves at position: maybe a treasure chest with an item of the given
@@ -8,8 +9,8 @@
 // sound. Elite creatures drop chests far more often; the loot tag goes with the chest's item.
 void SpawnLoot(const Vec3& position, float lootTag, int32_t level, uint8_t elite);
 
-constexpr int kLootSound = 23;
-constexpr int kFriendSavedSound = 3;
+constexpr int kLootSound = kSoundPowerUp;
+constexpr int kFriendSavedSound = kSoundVictory1B;
 
 class Creature;
 

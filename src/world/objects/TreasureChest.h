@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/SoundId.h"
 #include "world/Items.h"
 #include "world/objects/Movable.h"
 
@@ -10,7 +11,7 @@
 class TreasureChest : public Movable, public ItemHolder {
   public:
     static constexpr float kLabelReach = 32.0f;
-    static constexpr int kTreasureSound = 22;
+    static constexpr int kTreasureSound = kSoundTreasure;
 
     // The item is generated for level (the third argument is not used).
     TreasureChest(float depth, int level, int quality);
