@@ -117,9 +117,20 @@ void Application::LoadPlayers() {
 
     std::vector<std::string> names;
     int32_t current = 0;
-    if (state != plat::FileState::Readable || !plat::ReadWholeFile("init.ini", bytes)) {
+    // No list holds more than the player limit's records; whatever lies past them is not read.
+    constexpr size_t kMostListBytes =
+        static_cast<size_t>(kPlayerListHeader) + static_cast<size_t>(kPlayerRecordSize) * kMaxPlayers;
+    const plat::HeadRead head = state == plat::FileState::Readable
+                                    ? plat::ReadFileHead("init.ini", kMostListBytes, bytes)
+                                    : plat::HeadRead::Failed;
+    if (head == plat::HeadRead::Failed) {
         DebugPrint("init.ini cannot be read; using Player1 and leaving the file alone");
     } else {
+        if (head == plat::HeadRead::Cut) {
+            DebugPrint(("init.ini is longer than " + std::to_string(kMaxPlayers) + " players' records (" +
+                        std::to_string(kMostListBytes) + " bytes); the rest is not read, the file left alone")
+                           .c_str());
+        }
         DecodePlayerList(bytes, names, current);
     }
     if (names.empty()) {

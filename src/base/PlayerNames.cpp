@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/emu/Files.h"
+
 namespace {
 
 // The game folder's own files and folders, the program among them: a save file of one of these
@@ -58,6 +60,13 @@ bool IsValidPlayerName(std::string_view name, std::string* why) {
     char last = name.back();
     if (first == ' ' || first == '.' || last == ' ' || last == '.') {
         return fail("starts or ends with a blank or a dot");
+    }
+    // Such a file would be taken for a killed write's leftover and removed when the player
+    // named by the part before ".tmp." saves.
+    constexpr size_t kTemporarySuffix = 11;  // ".tmp." and six characters
+    if (name.size() > kTemporarySuffix &&
+        plat::IsTemporaryOf(name, name.substr(0, name.size() - kTemporarySuffix))) {
+        return fail("has the form of the game's temporary files");
     }
     for (const char* reserved : kReservedNames) {
         if (SameIgnoringCase(name, reserved)) {

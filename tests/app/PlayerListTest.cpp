@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "app/Application.h"
 #include "base/PlayerNames.h"
@@ -133,6 +134,39 @@ TEST_F(PlayerList, SavePlayersRoundTripsAndLeavesNoTemporaryFile) {
     EXPECT_EQ(again.playerName, "Marina");
 }
 
+TEST_F(PlayerList, AListLongerThanThePlayerLimitIsReadToTheLimitAndLeftAlone) {
+    const size_t limit = 11 + 256 * 1000;
+    struct Case {
+        const char* name;
+        uint64_t size;  // the file is padded with zeros to this size
+        int32_t count;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"the limit's worth exactly", limit, 1000, false},
+        {"a byte more", limit + 1, 1000, true},
+        {"a gigabyte claiming two players", 1ull << 30, 2, true},
+        {"a gigabyte claiming every int", 1ull << 30, 0x7FFFFFFF, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.Write("init.ini", List(1, c.count, {"Ann", "Bo"}));
+        std::filesystem::resize_file(folder.Path() / "init.ini", c.size);
+        lines.clear();
+        {
+            Application app;
+            EXPECT_EQ(app.playerName, "Bo");
+            EXPECT_EQ(app.playerNames, (std::vector<std::string>{"Ann", "Bo"}));
+        }
+        EXPECT_EQ(std::filesystem::file_size(folder.Path() / "init.ini"), c.size);
+        bool said = false;
+        for (const std::string& l : lines) {
+            said = said || l.find("init.ini is longer than 1000 players' records") != std::string::npos;
+        }
+        EXPECT_EQ(said, c.cut);
+    }
+}
+
 TEST_F(PlayerList, UnreadableListIsNotOverwritten) {
     std::filesystem::create_directory(folder.Path() / "init.ini");
     Application app;
@@ -175,7 +209,8 @@ TEST(PlayerNameRule, RefusesNamesThatAreNotPlainFileNames) {
                          "pipe|",
                          "tab\tname",
                          "bell\x07",
-                         "del\x7F"};
+                         "del\x7F",
+                         "Ann.tmp.aZ09xQ"};
     for (const char* name : bad) {
         EXPECT_FALSE(IsValidPlayerName(name)) << "'" << name << "'";
     }
@@ -183,7 +218,7 @@ TEST(PlayerNameRule, RefusesNamesThatAreNotPlainFileNames) {
     EXPECT_TRUE(IsValidPlayerName(longest));
     EXPECT_FALSE(IsValidPlayerName(longest + "a"));
     EXPECT_LT(kLongestLevelPath + 1 + longest.size() + std::strlen("\\data.map"), kMaxPathLength);
-    for (const char* good : {"Player1", "Marina Blue", "a.b", "Ünder"}) {
+    for (const char* good : {"Player1", "Marina Blue", "a.b", "Ünder", "Ann.tmp.aZ09x", "Ann.tmp.aZ09xQQ"}) {
         EXPECT_TRUE(IsValidPlayerName(good)) << good;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/emu/Debug.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -137,6 +139,37 @@ bool ReadWholeFile(std::string_view gamePath, std::string& bytes) {
     return ok;
 }
 
+HeadRead ReadFileHead(std::string_view gamePath, size_t limit, std::string& bytes) {
+    bytes.clear();
+    std::string p = ResolvePath(gamePath);
+    struct stat st {};
+    if (stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return HeadRead::Failed;
+    }
+    std::FILE* f = std::fopen(p.c_str(), "rb");
+    if (!f) {
+        return HeadRead::Failed;
+    }
+    // One byte past the limit tells a file that holds more from one that ends there.
+    char buf[65536];
+    size_t n = 0;
+    while (bytes.size() <= limit &&
+           (n = std::fread(buf, 1, std::min(sizeof buf, limit + 1 - bytes.size()), f)) > 0) {
+        bytes.append(buf, n);
+    }
+    bool ok = std::ferror(f) == 0;
+    std::fclose(f);
+    if (!ok) {
+        bytes.clear();
+        return HeadRead::Failed;
+    }
+    if (bytes.size() > limit) {
+        bytes.resize(limit);
+        return HeadRead::Cut;
+    }
+    return HeadRead::Whole;
+}
+
 bool ReadTextFile(std::string_view gamePath, std::string& text) {
     std::string raw;
     if (!ReadWholeFile(gamePath, raw)) {
@@ -175,13 +208,82 @@ bool WriteAllAndClose(int fd, std::string_view bytes) {
     return ok;
 }
 
+constexpr std::string_view kTemporaryMark = ".tmp.";
+constexpr size_t kTemporaryTail = 6;  // the characters mkstemp fills in
+
+std::pair<std::string, std::string> SplitFolder(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return {".", path};
+    }
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// A write killed before its rename leaves its temporary behind; the next write of the same file
+// takes it away. Only regular files of exactly that form go: anything else is not ours.
+void RemoveLeftoverTemporaries(const std::string& target) {
+    auto [folder, name] = SplitFolder(target);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) {
+        return;
+    }
+    std::vector<std::string> leftovers;
+    while (const dirent* e = ::readdir(dir)) {
+        if (IsTemporaryOf(e->d_name, name)) {
+            leftovers.emplace_back(e->d_name);
+        }
+    }
+    ::closedir(dir);
+    for (const std::string& leftover : leftovers) {
+        const std::string path = folder + "/" + leftover;
+        struct stat st {};
+        if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            continue;
+        }
+        if (::unlink(path.c_str()) == 0) {
+            DebugOutput(("Removed " + path + ", left by a write that did not finish").c_str());
+        }
+    }
+}
+
+// The rename is only lasting once the folder that holds it is on disk.
+void SyncFolder(const std::string& target) {
+    const std::string folder = SplitFolder(target).first;
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    bool ok = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    if (!ok) {
+        DebugOutput(("Could not flush the folder " + folder + " after writing " + target +
+                     "; the file is written but a power cut now could still lose it")
+                        .c_str());
+    }
+}
+
 }  // namespace
+
+bool IsTemporaryOf(std::string_view entry, std::string_view name) {
+    if (entry.size() != name.size() + kTemporaryMark.size() + kTemporaryTail ||
+        entry.substr(0, name.size()) != name ||
+        entry.substr(name.size(), kTemporaryMark.size()) != kTemporaryMark) {
+        return false;
+    }
+    for (char c : entry.substr(name.size() + kTemporaryMark.size())) {
+        const bool alnum = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (!alnum) {
+            return false;
+        }
+    }
+    return true;
+}
 
 bool WriteFileAtomic(std::string_view gamePath, std::string_view bytes) {
     std::string target = ResolvePath(gamePath);
+    RemoveLeftoverTemporaries(target);
     // A fresh name that never existed: a fixed one could be another file of the game (a player
     // may well be called "Ann.tmp"), and opening it would wipe that file.
-    std::string tmp = target + ".tmp.XXXXXX";
+    std::string tmp = target + std::string(kTemporaryMark) + "XXXXXX";
     int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0) {
         return false;
@@ -193,8 +295,10 @@ bool WriteFileAtomic(std::string_view gamePath, std::string_view bytes) {
     }
     if (!ok) {
         ::unlink(tmp.c_str());
+        return false;
     }
-    return ok;
+    SyncFolder(target);
+    return true;
 }
 
 bool WriteNewFile(std::string_view gamePath, std::string_view bytes) {

@@ -22,9 +22,18 @@ bool FileExists(std::string_view gamePath);
 bool ReadWholeFile(std::string_view gamePath, std::string& bytes);
 bool ReadTextFile(std::string_view gamePath, std::string& text);
 
-// Writes through a temporary file in the same folder, flushed to disk and renamed over the old
-// file, so an interrupted write never leaves a damaged file behind.
+enum class HeadRead { Whole, Cut, Failed };
+// Reads no more than limit bytes: Cut when the file holds more, bytes then its first limit.
+HeadRead ReadFileHead(std::string_view gamePath, size_t limit, std::string& bytes);
+
+// Writes through a temporary file "<name>.tmp.XXXXXX" in the same folder, flushed to disk and
+// renamed over the old file, so an interrupted write never leaves a damaged file behind. The
+// temporaries an earlier, killed write of the same file left are removed first; after the
+// rename the folder is flushed too (a failure there is only reported).
 bool WriteFileAtomic(std::string_view gamePath, std::string_view bytes);
+
+// Whether a folder entry is a temporary that a write of the file called name leaves.
+bool IsTemporaryOf(std::string_view entry, std::string_view name);
 
 // Writes a file under a name nothing holds yet, flushed to disk; false when the name is taken or
 // the write fails (a part-written file is removed again). Never replaces anything.
