@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "base/FixedText.h"
 #include "base/Hooks.h"
@@ -34,6 +33,14 @@ bool InsideScreen(int x, int y) {
 
 int32_t LevelIndex(int32_t level) {
     return std::clamp(level, int32_t{1}, kMaxCharacterLevel);
+}
+
+// A gain that stops at the top; a count already past it (set from outside) stays where it is.
+int32_t GainUpTo(int32_t count, int32_t gain, int32_t top) {
+    if (count >= top) {
+        return count;
+    }
+    return static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(count) + gain, top));
 }
 
 }  // namespace
@@ -153,7 +160,9 @@ void PlayerState::ChangeHealth(float amount, const Vec3& position, int element) 
             }
         }
         Effects().ScoreSprites(Vec3(position.x, position.y + 30.0f, position.z), k);
-        MealsEaten += 1.0f;
+        if (MealsEaten < kMaxMealsCounted) {
+            MealsEaten += 1.0f;
+        }
     } else {
         float e = EquipmentBonus.Bonus3;
         if (element > 0) {
@@ -203,23 +212,25 @@ void PlayerState::ConsumeIceCrystal() {
     }
 }
 
+void PlayerState::AddFireShard() {
+    FireShards = GainUpTo(FireShards, 1, kMaxCarriedCrystals);
+}
+
+void PlayerState::AddIceCrystal() {
+    IceCrystals = GainUpTo(IceCrystals, 1, kMaxCarriedCrystals);
+}
+
 void PlayerState::AddExperience(int32_t xp) {
     int64_t total = static_cast<int64_t>(Experience) + xp;
     int32_t need = ExperienceTable[LevelIndex(Level)];
-    if (Level >= kMaxCharacterLevel) {
-        // No level beyond the table: the bar stays full.
-        Experience =
-            static_cast<int32_t>(std::clamp<int64_t>(total, std::numeric_limits<int32_t>::min(), need));
-        return;
-    }
-    Experience = static_cast<int32_t>(
-        std::clamp<int64_t>(total, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-    if (Experience <= need) {
+    // Past what reaches the top level nothing is of use; at the top that is a full bar.
+    Experience = static_cast<int32_t>(std::clamp<int64_t>(total, 0, ExperienceToTop(LevelIndex(Level))));
+    if (Level >= kMaxCharacterLevel || Experience <= need) {
         return;
     }
     Experience -= need;
     Level += 1;
-    SkillPoints += Random::Range(1, 2);
+    SkillPoints = GainUpTo(SkillPoints, Random::Range(1, 2), kMaxSkillPoints);
     HeroSay("You gained a Level!", 0, true);
     if (gHooks.LevelGained) {
         gHooks.LevelGained();

@@ -39,6 +39,17 @@ bool KeepDamagedSave(const std::string& fileName, const std::string& bytes) {
     return false;
 }
 
+// A save is at most the image, the items and the most completed ids there can be; a longer file
+// is read that far and no further.
+plat::HeadRead ReadSaveHead(const std::string& fileName, std::string& bytes) {
+    const plat::HeadRead head = plat::ReadFileHead(fileName, kMaxSaveFileBytes, bytes);
+    if (head == plat::HeadRead::Cut) {
+        Report("The save of player \"" + fileName + "\" is longer than a save can be; only its first " +
+               std::to_string(kMaxSaveFileBytes) + " bytes are read and the file is left as it is");
+    }
+    return head;
+}
+
 }  // namespace
 
 bool PlayerState::SaveOrLoad(const std::string& fileName, bool save) {
@@ -61,11 +72,15 @@ bool PlayerState::Save(const std::string& fileName) {
     plat::FileState state = plat::ProbeFile(fileName);
     if (state != plat::FileState::Missing) {
         std::string old;
-        if (state != plat::FileState::Readable || !plat::ReadWholeFile(fileName, old)) {
+        const plat::HeadRead head =
+            state == plat::FileState::Readable ? ReadSaveHead(fileName, old) : plat::HeadRead::Failed;
+        if (head == plat::HeadRead::Failed) {
             Report("The save of player \"" + fileName +
                    "\" exists but cannot be read; it is not replaced and nothing is saved");
             return false;
         }
+        // A head cut at the limit always reads as a save (a wrong id count gives way to the ids
+        // its size holds), so what is copied aside is always the whole file.
         if (!HoldsASave(old) && !KeepDamagedSave(fileName, old)) {
             return false;
         }
@@ -96,7 +111,8 @@ bool PlayerState::Load(const std::string& fileName) {
             // A new player: the starting values, written at once under that name.
             Reset();
             loaded = SaveOrLoad(fileName, true);
-        } else if (state != plat::FileState::Readable || !plat::ReadWholeFile(fileName, bytes)) {
+        } else if (state != plat::FileState::Readable ||
+                   ReadSaveHead(fileName, bytes) == plat::HeadRead::Failed) {
             Report("The save of player \"" + fileName +
                    "\" cannot be read; playing on starting values and leaving the file alone");
             Reset();

@@ -92,6 +92,18 @@ bool PlayerState::SetSavedPosition(const Vec3& position, std::string_view levelP
     return true;
 }
 
+bool PlayerState::RecordCompletedQuest(int32_t id) {
+    if (CompletedQuests.size() >= static_cast<size_t>(kMaxCompletedQuests) &&
+        CompletedQuests.count(id) == 0) {
+        DebugPrint(("Quest " + std::to_string(id) + " is done, but the save holds no more than " +
+                    std::to_string(kMaxCompletedQuests) + " done quests; it is not kept")
+                       .c_str());
+        return false;
+    }
+    CompletedQuests.insert(id);
+    return true;
+}
+
 void PlayerState::FreeItemStorage() {
     Storage.reset();
 }

@@ -26,6 +26,10 @@ constexpr size_t kSaveItemRecordBytes = 358;
 constexpr size_t kSaveItemRecordCount = kInventorySlots + kEquipmentSlots;
 constexpr size_t kSaveFileBaseBytes = kSaveImageBytes + kSaveItemRecordCount * kSaveItemRecordBytes;
 static_assert(kSaveFileBaseBytes == 30460);
+// The most completed quests a save holds: far past every quest the levels offer, and a save
+// stays under 50 KB.
+constexpr int32_t kMaxCompletedQuests = 4096;
+constexpr size_t kMaxSaveFileBytes = kSaveFileBaseBytes + 4 * static_cast<size_t>(kMaxCompletedQuests);
 
 struct QuestRecord {
     char Name[128] = {};
@@ -44,6 +48,25 @@ inline constexpr int32_t ExperienceTable[kMaxCharacterLevel + 1] = {
 };
 static_assert(ExperienceTable[13] == 2900 && ExperienceTable[14] == 3100 && ExperienceTable[49] == 10100 &&
               ExperienceTable[kMaxCharacterLevel] == 10300);
+
+// What play can bring the counts to. A save's counts are held within these and every gain stops
+// at the top, so no count ever overflows.
+constexpr int32_t kMaxCarriedCrystals = 99999;   // five digits, as much as a gauge pot shows
+constexpr float kMaxMealsCounted = 16777216.0f;  // a float counts whole meals only this far
+constexpr int32_t kMaxSkillPoints = 2 * (kMaxCharacterLevel - 1);  // two at most for each level gained
+// The first cell's level and the spent count start at 1 and rise by every point spent.
+constexpr int32_t kMaxSkillLevel = kMaxSkillPoints + 1;
+
+// The experience that would carry a player at this level to the top level with a full bar;
+// more can never be used.
+constexpr int32_t ExperienceToTop(int32_t level) {
+    int32_t sum = 0;
+    for (int32_t l = level < 1 ? 1 : level; l <= kMaxCharacterLevel; ++l) {
+        sum += ExperienceTable[l];
+    }
+    return sum;
+}
+static_assert(ExperienceToTop(kMaxCharacterLevel) == 10300 && ExperienceToTop(1) == 268185);
 
 // Run each update with the carried object; the result is not used.
 using DragFunction = float (*)(Entity*);
@@ -73,6 +96,10 @@ class PlayerState {
     // previous point kept: false then.
     bool SetSavedPosition(const Vec3& position, std::string_view levelPath);
 
+    // Keeps a completed quest's id; false, with a line, when the save already holds as many
+    // as it can.
+    bool RecordCompletedQuest(int32_t id);
+
     void FreeItemStorage();
     // The store, made empty when there is none yet.
     ItemStorage& GetItemStorage();
@@ -91,6 +118,9 @@ class PlayerState {
 
     void ConsumeFireShard();
     void ConsumeIceCrystal();
+    // One more carried, up to what the pots hold.
+    void AddFireShard();
+    void AddIceCrystal();
     // At most one level a call; at the top level experience only fills the bar.
     void AddExperience(int32_t xp);
     void OnHoverEntity(Creature* creature);

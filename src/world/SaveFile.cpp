@@ -250,6 +250,13 @@ bool PlayerState::DecodeSave(std::string_view bytes, std::vector<std::string>& n
         return false;
     }
     const plat::ByteReader r(bytes);
+    auto bounded = [&notes](int32_t v, int32_t lo, int32_t hi, const std::string& what) {
+        const int32_t b = std::clamp(v, lo, hi);
+        if (b != v) {
+            notes.push_back(what + " " + std::to_string(v) + " out of range; bounded");
+        }
+        return b;
+    };
 
     FloatReader f(r, notes);
     Health = f(kHealth, 800.0f, "Health");
@@ -281,12 +288,16 @@ bool PlayerState::DecodeSave(std::string_view bytes, std::vector<std::string>& n
     if (Size != size) {
         notes.push_back("Size out of range; bounded");
     }
-    MealsEaten = f(kMealsEaten, 0.0f, "MealsEaten");
+    const float meals = f(kMealsEaten, 0.0f, "MealsEaten");
+    MealsEaten = std::clamp(meals, 0.0f, kMaxMealsCounted);
+    if (MealsEaten != meals) {
+        notes.push_back("MealsEaten out of range; bounded");
+    }
     AppliedSize = f(kAppliedSize, 1.0f, "AppliedSize");
     LungeCooldown = f(kLungeCooldown, 0.0f, "LungeCooldown");
     Reserved = f(kReserved, 20.0f, "Reserved");
-    FireShards = r.I32(kFireShards);
-    IceCrystals = r.I32(kIceCrystals);
+    FireShards = bounded(r.I32(kFireShards), 0, kMaxCarriedCrystals, "FireShards");
+    IceCrystals = bounded(r.I32(kIceCrystals), 0, kMaxCarriedCrystals, "IceCrystals");
     LevelRunning = r.Bool(kLevelRunning);
     Dragging = r.Bool(kDragging);
     const float factor = f(kAutoConsumeFactor, 0.5f, "AutoConsumeFactor");
@@ -321,23 +332,14 @@ bool PlayerState::DecodeSave(std::string_view bytes, std::vector<std::string>& n
     if (Level != level) {
         notes.push_back("level " + std::to_string(level) + " out of range; bounded");
     }
-    Experience = r.I32(kExperience);
-    SkillPoints = r.I32(kSkillPoints);
-    SkillPointsSpent = r.I32(kSkillPointsSpent);
+    Experience = bounded(r.I32(kExperience), 0, ExperienceToTop(Level), "Experience");
+    SkillPoints = bounded(r.I32(kSkillPoints), 0, kMaxSkillPoints, "SkillPoints");
+    SkillPointsSpent = bounded(r.I32(kSkillPointsSpent), 0, kMaxSkillLevel, "SkillPointsSpent");
     HoverIsElite = r.Bool(kHoverIsElite);
-    auto bounded = [&notes](int32_t v, int32_t lo, int32_t hi, const std::string& what) {
-        const int32_t b = std::clamp(v, lo, hi);
-        if (b != v) {
-            notes.push_back(what + " " + std::to_string(v) + " out of range; bounded");
-        }
-        return b;
-    };
-    SkillPoints = bounded(SkillPoints, 0, INT32_MAX, "SkillPoints");
-    SkillPointsSpent = bounded(SkillPointsSpent, 0, INT32_MAX, "SkillPointsSpent");
     MusicVolume = bounded(r.I32(kMusicVolume), 0, 10, "MusicVolume");
     SoundVolume = bounded(r.I32(kSoundVolume), 0, 10, "SoundVolume");
     for (size_t i = 0; i < kSkillCellCount; ++i) {
-        SkillLevels[i] = bounded(r.I32(kSkillLevels + 4 * i), 0, INT32_MAX, "skill level");
+        SkillLevels[i] = bounded(r.I32(kSkillLevels + 4 * i), 0, kMaxSkillLevel, "skill level");
     }
     EquipmentBonus.ReadFrom(r, kEquipmentBonus);
     if (EquipmentBonus.ClearNonFinite()) {

@@ -8,6 +8,8 @@
 
 #include "CreatureFixtures.h"
 #include "base/Random.h"
+#include "world/objects/Crystal.h"
+#include "world/objects/Loot.h"
 
 namespace {
 
@@ -164,7 +166,8 @@ TEST_F(CreatureTest, ExperienceLevelsUpOnePastTheTableValue) {
         {"one more does", 1, 0, 311, 2, 1},
         {"one level a call; the rest carries", 1, 300, 5000, 2, 4990},
         {"level 50 holds with a full bar", 50, 10000, kMax, 50, 10300},
-        {"level 49 reaches 50 with a huge gain", 49, 0, kMax, 50, kMax - 10100},
+        {"level 49 reaches 50 with a full bar from a huge gain", 49, 0, kMax, 50, 10300},
+        {"a loss never takes experience below nothing", 3, 20, -500, 3, 0},
         {"level 50 keeps what it had below the top", 50, 100, 200, 50, 300},
     };
     for (const ExperienceCase& c : cases) {
@@ -199,6 +202,74 @@ TEST_F(CreatureTest, ExperienceLevelsUpOnePastTheTableValue) {
             EXPECT_LE(player.Level, kMaxCharacterLevel);
         }
         TickSpeechCooldowns(10.0f);
+    }
+}
+
+// Every count a save holds at the top of what it can hold, and past it.
+TEST_F(CreatureTest, CountsAtTheirLimitsStayThereThroughEveryGain) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    struct Start {
+        const char* name;
+        bool throughTheSave;  // else set straight in memory, past the limits
+    };
+    for (const Start& start :
+         {Start{"a save at the limits", true}, Start{"counts at the int's end", false}}) {
+        SCOPED_TRACE(start.name);
+        manager.DeleteAll();
+        Creature* hero = AddHero(Vec3(0, 0, 0));
+        player.HeroPosition = Vec3(0, 0, 0);
+        player.FireShards = kMax;
+        player.IceCrystals = kMax;
+        player.MealsEaten = 3.0e38f;
+        player.Level = 49;
+        player.Experience = kMax;
+        player.SkillPoints = kMax;
+        if (start.throughTheSave) {
+            const std::string bytes = player.EncodeSave();
+            std::vector<std::string> notes;
+            ASSERT_TRUE(player.DecodeSave(bytes, notes));
+            player.Hero = hero;
+            EXPECT_EQ(player.FireShards, kMaxCarriedCrystals);
+            EXPECT_EQ(player.IceCrystals, kMaxCarriedCrystals);
+            EXPECT_EQ(player.MealsEaten, kMaxMealsCounted);
+            EXPECT_EQ(player.Experience, ExperienceToTop(49));
+            EXPECT_EQ(player.SkillPoints, kMaxSkillPoints);
+        }
+        const int32_t shards = player.FireShards;
+        const float meals = player.MealsEaten;
+        const int32_t points = player.SkillPoints;
+
+        for (float kind : {1.0f, 0.0f}) {
+            Crystal crystal(0.5f);
+            crystal.fireKind = kind;
+            EXPECT_FALSE(crystal.OnCollide(hero));
+            EXPECT_TRUE(crystal.collected);
+        }
+        EXPECT_EQ(player.FireShards, shards);
+        EXPECT_EQ(player.IceCrystals, shards);
+        player.ChangeHealth(40.0f, Vec3(0, 0, 0), 0);
+        EXPECT_EQ(player.MealsEaten, meals);
+        player.AddExperience(kMax);
+        EXPECT_EQ(player.Level, 50);
+        EXPECT_EQ(player.Experience, 10300);
+        EXPECT_EQ(player.SkillPoints, points);
+        // A creature whose level file gives it a health no int holds is worth a bounded gain.
+        for (float health : {3.0e38f, -3.0e38f, std::numeric_limits<float>::quiet_NaN()}) {
+            Creature* beaten = AddCreature(Vec3(40, 0, 0));
+            beaten->maxHealth = health;
+            GrantDefeatReward(*beaten, Vec3(40, 0, 0), 10);
+            EXPECT_GE(player.Experience, 10300 - 4);
+            EXPECT_LE(player.Experience, 10300);
+        }
+        // Saved, the state reads back within the limits.
+        std::vector<std::string> notes;
+        PlayerState again;
+        ASSERT_TRUE(again.DecodeSave(player.EncodeSave(), notes));
+        EXPECT_EQ(again.Experience, player.Experience);
+        EXPECT_EQ(again.FireShards, kMaxCarriedCrystals);
+        EXPECT_EQ(again.SkillPoints, kMaxSkillPoints);
+        TickSpeechCooldowns(10.0f);
+        manager.DeleteAll();
     }
 }
 

@@ -302,6 +302,47 @@ TEST_F(SaveFile, TrailingBytesAfterTheItemsAreIgnored) {
     EXPECT_EQ(s.CompletedQuests, (std::set<int32_t>{-2, 40}));
 }
 
+TEST_F(SaveFile, ASaveIsReadNoFurtherThanTheMostASaveCanHold) {
+    const uint64_t most = 30460 + 4 * 4096;
+    // The golden save padded with zeros: its items end long before the limit.
+    for (uint64_t size : {most, most + 1, uint64_t{1} << 30}) {
+        SCOPED_TRACE(size);
+        folder.Write("Ann", GoldenBytes());
+        std::filesystem::resize_file("Ann", size);
+        lines.clear();
+        PlayerState s;
+        EXPECT_TRUE(s.SaveOrLoad("Ann", false));
+        EXPECT_EQ(s.Level, 7);
+        EXPECT_EQ(s.CompletedQuests, (std::set<int32_t>{-2, 40}));
+        EXPECT_EQ(std::filesystem::file_size("Ann"), size) << "a load changes no file";
+        EXPECT_EQ(Mentions(lines, "longer than a save can be; only its first 46844 bytes are read"),
+                  size > most);
+        EXPECT_FALSE(Mentions(lines, "damaged"));
+        // The file held a save, so the next save replaces it.
+        EXPECT_TRUE(s.SaveOrLoad("Ann", true));
+        EXPECT_EQ(std::filesystem::file_size("Ann"), 30460u + 8);
+        EXPECT_FALSE(folder.Exists("Ann.damaged-1"));
+    }
+}
+
+TEST_F(SaveFile, AsManyCompletedQuestsAsASaveHoldsAreKeptAndNoMore) {
+    PlayerState s;
+    for (int32_t id = 1; id <= kMaxCompletedQuests; ++id) {
+        EXPECT_TRUE(s.RecordCompletedQuest(id));
+    }
+    lines.clear();
+    EXPECT_FALSE(s.RecordCompletedQuest(-1));
+    EXPECT_TRUE(s.RecordCompletedQuest(7)) << "an id already kept costs nothing";
+    EXPECT_TRUE(Mentions(lines, "holds no more than 4096 done quests"));
+    EXPECT_TRUE(s.SaveOrLoad("Ann", true));
+    EXPECT_EQ(std::filesystem::file_size("Ann"), 30460u + 4 * 4096);
+    lines.clear();
+    PlayerState t;
+    EXPECT_TRUE(t.SaveOrLoad("Ann", false));
+    EXPECT_EQ(t.CompletedQuests, s.CompletedQuests);
+    EXPECT_TRUE(lines.empty());
+}
+
 struct Mend {
     const char* name;
     std::function<void(std::string&)> edit;
@@ -404,6 +445,40 @@ TEST_F(SaveFile, ValuesFromTheFileAreBoundedBeforeUse) {
              EXPECT_EQ(s.SkillPoints, 0);
              EXPECT_EQ(s.SkillPointsSpent, 0);
              EXPECT_EQ(s.SkillLevels[3], 0);
+         }},
+        {"counts at the int's ends",
+         [](std::string& b) {
+             Put32(b, 76, 0x7FFFFFFF);
+             Put32(b, 80, static_cast<uint32_t>(-520769130));
+             Put32(b, 14540, 0x7FFFFFFF);
+             Put32(b, 14544, 0x7FFFFFFF);
+             Put32(b, 14548, 0x7FFFFFFF);
+             Put32(b, 14564 + 4 * 5, 0x7FFFFFFF);
+         },
+         [](const PlayerState& s) {
+             EXPECT_EQ(s.FireShards, 99999);
+             EXPECT_EQ(s.IceCrystals, 0);
+             EXPECT_EQ(s.Experience, ExperienceToTop(7));
+             EXPECT_EQ(s.SkillPoints, 98);
+             EXPECT_EQ(s.SkillPointsSpent, 99);
+             EXPECT_EQ(s.SkillLevels[5], 99);
+         }},
+        {"counts just inside their limits stay",
+         [](std::string& b) {
+             Put32(b, 76, 99999), Put32(b, 14544, 98), Put32(b, 14564, 99), PutF(b, 60, 16777216.0f);
+         },
+         [](const PlayerState& s) {
+             EXPECT_EQ(s.FireShards, 99999);
+             EXPECT_EQ(s.SkillPoints, 98);
+             EXPECT_EQ(s.SkillLevels[0], 99);
+             EXPECT_EQ(s.MealsEaten, 16777216.0f);
+         }},
+        {"meals past what a float counts", [](std::string& b) { PutF(b, 60, 1.0e30f); },
+         [](const PlayerState& s) { EXPECT_EQ(s.MealsEaten, 16777216.0f); }},
+        {"negative meals and experience", [](std::string& b) { PutF(b, 60, -4.0f), Put32(b, 14540, -9); },
+         [](const PlayerState& s) {
+             EXPECT_EQ(s.MealsEaten, 0.0f);
+             EXPECT_EQ(s.Experience, 0);
          }},
         {"flag bytes other than 1", [item3](std::string& b) { b[85] = 7, b[item3] = 2, b[item3 + 357] = 9; },
          [](const PlayerState& s) {

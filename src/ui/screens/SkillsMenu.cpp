@@ -131,8 +131,8 @@ bool SkillsMenu::OnMouseInside(float dt, const int point[2]) {
     PlayerState& p = *gPlayerState;
     const int i = CellAt(point);
     // A level or a count at the top of its range takes no more.
-    if (i != -1 && p.SkillPointsSpent >= i / kColumns * kPointsPerRow && p.SkillLevels[i] < INT32_MAX &&
-        p.SkillPointsSpent < INT32_MAX) {
+    if (i != -1 && p.SkillPointsSpent >= i / kColumns * kPointsPerRow && p.SkillLevels[i] < kMaxSkillLevel &&
+        p.SkillPointsSpent < kMaxSkillLevel) {
         --p.SkillPoints;
         ++p.SkillLevels[i];
         ++p.SkillPointsSpent;

@@ -62,9 +62,9 @@ bool Crystal::OnCollide(Entity* other) {
         return false;
     }
     if (fireKind != 0.0f) {
-        gPlayerState->FireShards += 1;
+        gPlayerState->AddFireShard();
     } else {
-        gPlayerState->IceCrystals += 1;
+        gPlayerState->AddIceCrystal();
     }
     collected = true;
     timer = kRegrowTime;

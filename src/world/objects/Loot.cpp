@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <string>
 
 #include "base/Random.h"
@@ -106,8 +107,10 @@ void GrantDefeatReward(Creature& creature, const Vec3& position, int32_t creatur
     Effects().FloatingLine(Vec3(at.x, at.y + 50.0f, at.z), "Friend Saved!", 3.0f,
                            "Textures/gui/bubblecloud.png", 3);
     objects::PlaySample(kFriendSavedSound);
-    int32_t xp = Random::Range(-4, 4) + static_cast<int32_t>(static_cast<float>(creatureLevel) * 0.35f +
-                                                             25.0f + creature.maxHealth * 0.01f);
+    // A creature's health comes from its level file: its worth is held to what an int can take.
+    const float worth = static_cast<float>(creatureLevel) * 0.35f + 25.0f + creature.maxHealth * 0.01f;
+    int32_t xp = Random::Range(-4, 4) +
+                 (std::isfinite(worth) ? static_cast<int32_t>(std::clamp(worth, 0.0f, 1.0e9f)) : 0);
     Effects().FloatingLine(at, std::to_string(xp), 3.0f, nullptr, 0);
     if (gPlayerState) {
         gPlayerState->AddExperience(xp);

@@ -221,7 +221,7 @@ void TriggerZone::CompleteQuest() {
     for (int i = found; i + 1 < count; ++i) {
         ps.Quests[i] = ps.Quests[i + 1];
     }
-    ps.CompletedQuests.insert(questId);
+    ps.RecordCompletedQuest(questId);
     ps.QuestCount = count - 1;
 }
 
