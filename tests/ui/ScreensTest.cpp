@@ -17,6 +17,7 @@
 #include "ui/screens/PlayerSelectMenu.h"
 #include "ui/toolkit/Widgets.h"
 #include "world/creatures/Creature.h"
+#include "world/level/Level.h"
 #include "world/objects/TriggerZone.h"
 
 namespace {
@@ -314,6 +315,40 @@ TEST_F(Screens, AMissingTargetLevelLeavesThePlayerWhereTheyAre) {
         }
         EXPECT_TRUE(said);
     }
+}
+
+// Each of these holds a level, but a level the game goes to is "Levels\<one folder>": the load
+// itself refuses the rest, whatever a level file or a zone made of its target.
+TEST_F(Screens, AnExitToAnythingButALevelFolderIsRefusedBeforeTheLoad) {
+    MakeLevelFolder("Levels/Two/Deep", "128 sDeep.\n");
+    MakeLevelFolder("Elsewhere", "128 sElsewhere.\n");
+    MakeLevelFolder("Levels/Next", "128 sNext.\n");
+    const std::string absolute = (std::filesystem::current_path() / "Levels" / "Next").string();
+    for (const std::string& target :
+         {std::string("Levels\\Two\\Deep"), std::string("Elsewhere"), std::string("Levels\\..\\Elsewhere"),
+          std::string("Levels/Next"), absolute, std::string("Levels\\Next\\..\\..\\Elsewhere")}) {
+        SCOPED_TRACE(target);
+        InLevel("Levels\\HomeBase");
+        ui.debugLines.clear();
+        ProgressToLevel(new LevelExitRequest{"", target, 0});
+        EXPECT_EQ(ui.app.GetLevelPath(), "Levels\\HomeBase");
+        EXPECT_NE(ui.app.GetLevelName(), "Deep.");
+        EXPECT_NE(ui.app.GetLevelName(), "Elsewhere.");
+        EXPECT_NE(ui.app.GetLevelName(), "Next.");
+        bool said = false;
+        for (const std::string& line : ui.debugLines) {
+            said =
+                said || (line.find(target) != std::string::npos && line.find("refused") != std::string::npos);
+        }
+        EXPECT_TRUE(said);
+    }
+    for (const char* folder : {"Levels/Two/Deep/Player1", "Elsewhere/Player1", "Levels/Next/Player1"}) {
+        EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
+    }
+    // The load underneath refuses a folder outside the game folder too.
+    EXPECT_FALSE(ui.objects.level.LoadOrSave(absolute, false, 0, nullptr));
+    EXPECT_FALSE(ui.objects.level.LoadOrSave("..\\Elsewhere", false, 0, nullptr));
+    EXPECT_TRUE(ui.objects.level.LoadOrSave("Levels\\Next", false, 0, nullptr));
 }
 
 TEST_F(Screens, ThePlayerListScrollsWithinItsNamesAndTheHighlightFollows) {

@@ -179,23 +179,6 @@ void EnterLoadedLevel(const std::string& levelPath) {
     }
 }
 
-bool IsPlayableLevelPath(std::string_view path) {
-    constexpr std::string_view kPrefix = "Levels\\";
-    if (path.size() <= kPrefix.size() || path.substr(0, kPrefix.size()) != kPrefix) {
-        return false;
-    }
-    const std::string_view folder = path.substr(kPrefix.size());
-    if (folder == "." || folder == ".." || folder.find_first_of("\\/:") != std::string_view::npos) {
-        return false;
-    }
-    for (char c : folder) {
-        if (static_cast<unsigned char>(c) < 0x20) {
-            return false;
-        }
-    }
-    return LevelFolderHoldsLevel(std::string(path));
-}
-
 float ShowMainMenu(void*) {
     CloseLeftoverScreens();
     LevelLoadOrSave(kTitleLevel, false, 0, nullptr);
@@ -281,6 +264,11 @@ float ResumeSavedLevel(void*) {
 float SaveCurrentLevel(void*) {
     const std::string levelPath = LevelPath();
     const std::string folder = levelPath + "\\" + PlayerName();
+    if (!IsSafeLevelFilePath(levelPath, kMaxLevelFolder)) {
+        DebugPrint(
+            ("The running level " + levelPath + " is not inside the game folder; nothing saved").c_str());
+        return -1.0f;
+    }
     plat::CreateFolder(folder);
     if (RecordsNoSavePoint(levelPath)) {
         SavePlayerState();
@@ -317,7 +305,12 @@ float ProgressToLevel(void* user) {
     const std::string target = request->targetLevel;
     const auto id = static_cast<unsigned>(request->entryId);
     delete request;
-    if (!LevelFolderHoldsLevel(target)) {
+    if (!IsLevelFolderPath(target)) {
+        DebugPrint(("The exit to \"" + target + "\" is refused: a level is a folder of Levels; staying here")
+                       .c_str());
+        return 0.0f;
+    }
+    if (!IsPlayableLevelPath(target)) {
         DebugPrint(("The level \"" + target + "\" does not exist (no data.map and terrain.bmp); staying here")
                        .c_str());
         return 0.0f;

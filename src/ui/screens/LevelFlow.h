@@ -29,10 +29,6 @@ void EnterLoadedLevel(const std::string& levelPath);
 // The level-end zone's request: a panel with its text and a button leading on to its level.
 void ShowLevelExitPanel(const LevelExitRequest& request);
 
-// "Levels\<one folder>" naming a folder that holds a level: the only form a saved level path
-// takes.
-bool IsPlayableLevelPath(std::string_view path);
-
 constexpr const char* kTitleLevel = "Levels\\Default";
 constexpr const char* kHomeBase = "Levels\\HomeBase";
 constexpr const char* kGrotto = "Levels\\Grotto";

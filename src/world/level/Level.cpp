@@ -334,6 +334,11 @@ bool Level::LoadOrSave(const std::string& levelPath, bool save, int spawnId, con
         Say("Level folder path too long: " + (dataFolder ? *dataFolder : levelPath));
         return false;
     }
+    // Nothing outside the game folder is read or written as a level.
+    if (!IsSafeLevelFilePath(levelPath, kMaxLevelFolder)) {
+        Say("Level folder refused, it is not inside the game folder: " + levelPath);
+        return false;
+    }
     const std::string& folder = dataFolder ? *dataFolder : levelPath;
     std::string dataPath = folder + "\\data.map";
     if (save) {
@@ -427,6 +432,10 @@ bool Level::LoadOrSave(const std::string& levelPath, bool save, int spawnId, con
 bool LevelFolderHoldsLevel(const std::string& levelFolder) {
     return plat::ProbeFile(levelFolder + "\\data.map") == plat::FileState::Readable &&
            plat::ProbeFile(levelFolder + "\\terrain.bmp") == plat::FileState::Readable;
+}
+
+bool IsPlayableLevelPath(std::string_view path) {
+    return IsLevelFolderPath(path) && LevelFolderHoldsLevel(std::string(path));
 }
 
 bool ReadDataMap(const std::string& path, const ReadOptions& options, ReadResult* result) {

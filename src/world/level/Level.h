@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/VecMath.h"
@@ -82,3 +83,7 @@ extern Level* gLevel;
 // The folder holds what a load builds a level from: its data.map and its terrain.bmp (the heat
 // and colour maps may be left out).
 bool LevelFolderHoldsLevel(const std::string& levelFolder);
+
+// "Levels\<one folder>" naming a folder that holds a level: the only form a level the game goes
+// to takes.
+bool IsPlayableLevelPath(std::string_view path);

@@ -28,6 +28,23 @@ LevelFolderFacts DescribeLevelFolder(std::string_view levelFolder) {
     return facts;
 }
 
+bool IsLevelFolderPath(std::string_view path) {
+    constexpr std::string_view kPrefix = "Levels\\";
+    if (path.size() <= kPrefix.size() || path.substr(0, kPrefix.size()) != kPrefix) {
+        return false;
+    }
+    const std::string_view folder = path.substr(kPrefix.size());
+    if (folder == "." || folder == ".." || folder.find_first_of("\\/:") != std::string_view::npos) {
+        return false;
+    }
+    for (char c : folder) {
+        if (static_cast<unsigned char>(c) < 0x20) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool IsSafeLevelFilePath(std::string_view path, size_t maxLength) {
     if (path.empty() || path.size() > maxLength) {
         return false;

@@ -23,6 +23,10 @@ struct LevelFolderFacts {
 };
 LevelFolderFacts DescribeLevelFolder(std::string_view levelFolder);
 
+// "Levels\<one folder>", as the game writes it: the only form a level the game goes to takes (a
+// zone's target, a saved level), so a level file cannot lead the game outside its folder.
+bool IsLevelFolderPath(std::string_view path);
+
 // A path read from a level file may only name a file under the game folder: relative, no ".."
 // component, no drive, within maxLength characters and free of control characters. Either
 // separator counts.

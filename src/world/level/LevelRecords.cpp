@@ -105,6 +105,17 @@ bool RecordContext::ReadPath(std::string& path, size_t maxLength) {
     return true;
 }
 
+bool RecordContext::ReadLevelTarget(std::string& target) {
+    if (!datafile::ReadFreeText(in, target)) {
+        return false;
+    }
+    if (!target.empty() && !IsLevelFolderPath(target)) {
+        DebugPrint(("Level exit refused, it leads to no level of the game: " + target).c_str());
+        target.clear();
+    }
+    return true;
+}
+
 RecordKind* LevelRecordTable() {
     static const bool built = BuildTable();
     (void)built;

@@ -46,6 +46,9 @@ class RecordContext {
     // A free text naming a file. A path that could reach outside the game folder is refused
     // with a debug line and comes back empty; reading goes on.
     bool ReadPath(std::string& path, size_t maxLength);
+    // A free text naming the level an exit leads to. Anything but "Levels\<one folder>" is
+    // refused with a debug line and comes back empty; reading goes on.
+    bool ReadLevelTarget(std::string& target);
 
     std::istream& in;
     const ReadOptions& options;

@@ -88,7 +88,7 @@ void ReadGoal(int, RecordContext& c) {
     uint32_t entry = 0;
     LevelExitRequest request;
     if (!c.ReadPosition(x, y) || !ReadUnsigned(c.in, entry) || !ReadNumber(c.in, radius) ||
-        !datafile::ReadFreeText(c.in, request.text) || !datafile::ReadFreeText(c.in, request.targetLevel)) {
+        !datafile::ReadFreeText(c.in, request.text) || !c.ReadLevelTarget(request.targetLevel)) {
         return;
     }
     request.entryId = static_cast<int32_t>(entry);
@@ -127,7 +127,7 @@ void ReadLevelEnd(int tag, RecordContext& c) {
     float threshold = 0;
     LevelExitRequest request;
     if (!ReadNumber(c.in, threshold) || !datafile::ReadFreeText(c.in, request.text) ||
-        !datafile::ReadFreeText(c.in, request.targetLevel)) {
+        !c.ReadLevelTarget(request.targetLevel)) {
         return;
     }
     if (!gEntityManager) {
