@@ -11,6 +11,7 @@
 #include "base/Services.h"
 #include "base/Timer.h"
 #include "platform/emu/Files.h"
+#include "ui/screens/LevelFlow.h"
 #include "world/PlayerState.h"
 
 namespace {
@@ -163,8 +164,10 @@ void Application::ExecuteCommand(int32_t key) {
 }
 
 void OnEscapeCommand(Application&) {
-    // Only a running level pauses this way, and never over another screen that paused it.
-    if (gPlayerState && gPlayerState->LevelRunning && !(gServices && gServices->IsPaused())) {
+    // Only a running level pauses this way, and never over another screen that paused it; a pause
+    // with nothing on screen to end it is not left standing.
+    const bool paused = gServices && gServices->IsPaused();
+    if (gPlayerState && gPlayerState->LevelRunning && (!paused || !AnyScreenOpen())) {
         OpenEscapeMenu();
     }
 }

@@ -151,11 +151,20 @@ TEST_F(Screens, EscapePausesOnlyARunningLevelThatNothingElsePaused) {
     EXPECT_FALSE(HasMenu("Resume Game")) << "the title screen has no level to pause";
 
     InLevel("Levels\\HomeBase");
-    ui.app.Pause();  // an intro or level-end panel holds the game
+    ui.app.Pause();  // a level-end panel holds the game
+    gHooks.RequestLevelExit(LevelExitRequest{"Onward!", "Levels\\Next", 0});
     PressEscape();
     EXPECT_FALSE(HasMenu("Resume Game"));
+    ui.menus.DeleteAll();
 
-    ui.app.Unpause();
+    // A pause with nothing on screen to end it: Escape is the way on.
+    ui.app.Pause();
+    PressEscape();
+    ASSERT_TRUE(HasMenu("Resume Game"));
+    ASSERT_TRUE(ui.ClickOn("Resume Game"));
+    ui.Frames(2);
+    EXPECT_FALSE(ui.app.IsPaused());
+
     PressEscape();
     ASSERT_TRUE(HasMenu("Resume Game"));
     EXPECT_TRUE(ui.app.IsPaused());

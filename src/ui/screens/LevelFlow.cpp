@@ -151,6 +151,18 @@ void CloseLeftoverScreens() {
     }
 }
 
+bool AnyScreenOpen() {
+    if (!gMenuManager) {
+        return false;
+    }
+    for (Menu* m : gMenuManager->Registered()) {
+        if (!IsHudElement(m) && !m->closeRequested) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void EnterLoadedLevel(const std::string& levelPath) {
     UpdateBackdrop(HeroPosition());
     if (gServices) {

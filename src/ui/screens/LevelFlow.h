@@ -22,6 +22,8 @@ float ProgressToLevel(void* request);
 // start itself, and a menu whose button runs the load is only flagged, so it goes after its
 // callbacks.
 void CloseLeftoverScreens();
+// A screen other than the HUD is up, one the player can click to go on.
+bool AnyScreenOpen();
 // The steps after a level has loaded: the backdrop on the hero, the game mouse, the HUD, the
 // level's intro panel (pausing) when it has intro text, and the running level's path.
 void EnterLoadedLevel(const std::string& levelPath);

@@ -181,7 +181,10 @@ void TriggerZone::Update(float dt) {
             break;
         }
     }
-    if (conditionHeld || fired) {
+    // Nothing fires while the game is paused: the steps left in the frame in which a zone paused
+    // it must not build a second exit panel over the first.
+    const bool paused = gServices && gServices->IsPaused();
+    if ((conditionHeld || fired) && !paused && !exitOffered) {
         RunActions();
         if (oneShot) {
             dead = true;
@@ -247,8 +250,11 @@ float LevelEndEatsCondition(TriggerZone*, int, void* data) {
     return gPlayerState && threshold && gPlayerState->MealsEaten >= *threshold ? 1.0f : 0.0f;
 }
 
-float LevelEndAction(TriggerZone*, int, void* data) {
+float LevelEndAction(TriggerZone* zone, int, void* data) {
     const auto* request = static_cast<const LevelExitRequest*>(data);
+    if (zone) {
+        zone->exitOffered = true;
+    }
     if (gServices) {
         gServices->SetCursor(kNormalCursor);
         gServices->Pause();

@@ -94,6 +94,10 @@ class TriggerZone : public Entity {
     int typeId = kDefaultTypeId;
     bool leftWasHeld = false;
     float spinAngle = 0.0f;
+    // The zone has offered its exit. It never offers it again in this level: a player who was
+    // not taken on (the target was refused or missing) plays on instead of meeting the panel
+    // again at every step.
+    bool exitOffered = false;
 
   private:
     struct Action {
