@@ -117,14 +117,21 @@ class HeroPassage : public InGameFolder, public ::testing::WithParamInterface<co
                 gate->SetOpen(true);
             }
         });
+        // Taken out of the space as well: a space's box spans even its disabled geoms, and the
+        // solid scenery would be searched against the whole level at every step.
+        std::vector<dGeomID> parked;
         for (int i = 0; i < dSpaceGetNumGeoms(DynamicSpace); ++i) {
             dGeomID geom = dSpaceGetGeom(DynamicSpace, i);
             if (dGeomGetData(geom) != hero) {
-                dGeomDisable(geom);
-                if (dBodyID body = dGeomGetBody(geom)) {
-                    dBodyDisable(body);
-                }
+                parked.push_back(geom);
             }
+        }
+        for (dGeomID geom : parked) {
+            dGeomDisable(geom);
+            if (dBodyID body = dGeomGetBody(geom)) {
+                dBodyDisable(body);
+            }
+            dSpaceRemove(DynamicSpace, geom);
         }
         dGeomDisable(objects.physics.probeSolid->Geom());
         // The solid pieces, by the cell they stand in, for what lies on a straight line.
