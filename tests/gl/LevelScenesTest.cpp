@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Lab.h"
+#include "LevelScene.h"
 #include "app/StartUp.h"
 #include "base/Random.h"
 #include "platform/formats/Image.h"
@@ -51,41 +52,8 @@ std::vector<std::string> BuiltLevels(const fs::path& game) {
     return names;
 }
 
-const char* GameDir() {
-    const char* game = std::getenv("BRINE_GAME_DIR");
-    if (!game || !fs::exists(fs::path(game) / "Levels/HomeBase/data.map") ||
-        !fs::exists(fs::path(game) / "Textures/undersea_boulder_1.tga")) {
-        return nullptr;
-    }
-    return game;
-}
-
-class LevelScenes : public ::testing::TestWithParam<const char*> {
+class LevelScenes : public LevelScene, public ::testing::WithParamInterface<const char*> {
   protected:
-    void SetUp() override {
-        const char* game = GameDir();
-        if (!game) {
-            GTEST_SKIP() << "no game art or levels built";
-        }
-        ASSERT_TRUE(ui.Ready());
-        std::error_code ec;
-        fs::create_directory_symlink(fs::path(game) / "Levels", "Levels", ec);
-        ASSERT_TRUE(StartPhysicsEngine());
-        // The game's start-up loads: the texture slots they take decide what lies over what.
-        SetFixedRenderStates(*ui.renderer);
-        ui.LoadStartUpAssets();
-        ASSERT_FALSE(ui.objects.level.boulders.empty());
-        gSceneryMaker = DoodadSceneryMaker();
-        // The game seeds at start-up; unseeded, every cluster would draw the same numbers.
-        Random::SeedWith(20261219);
-    }
-    void TearDown() override {
-        gSceneryMaker = SceneryMaker{};
-        ui.objects.entities.DeleteAll();
-        ui.objects.physics.Destroy();
-        StopPhysicsEngine();
-        ActiveCamera = nullptr;
-    }
     // The walkable cell nearest the middle of the map's walkable cells.
     Vec3 MiddleCell() {
         NavGraph& graph = ui.objects.navGraph;
@@ -137,21 +105,6 @@ class LevelScenes : public ::testing::TestWithParam<const char*> {
         }
         return best;
     }
-    // The picture drawn last, presented by the next frame, kept as a PNG under BRINE_SHOT_DIR when named.
-    std::vector<uint32_t> Capture(const std::string& name) {
-        std::string path;
-        if (const char* dir = std::getenv("BRINE_SHOT_DIR"); dir && !name.empty()) {
-            path = (fs::path(dir) / (name + ".png")).string();
-        }
-        ui.renderer->CaptureNextPresent(path);
-        ui.Frame();
-        std::vector<uint32_t> argb;
-        int w = 0, h = 0;
-        EXPECT_TRUE(ui.renderer->TakeCapture(argb, w, h));
-        EXPECT_EQ(w * h, 800 * 600);
-        argb.resize(800 * 600);
-        return argb;
-    }
     // Checks the picture where the hero is, drawn once as he is and once darkened: the scene is
     // more than one colour, and nothing lies over the hero's body at the screen centre.
     void CheckScene(const std::string& name) {
@@ -186,8 +139,6 @@ class LevelScenes : public ::testing::TestWithParam<const char*> {
         ui.app.Pause();
         return ui.objects.level.hero;
     }
-
-    UiHarness ui{UiHarness::Screen::Window};
 };
 
 }  // namespace
@@ -213,25 +164,6 @@ TEST_P(LevelScenes, DrawsAtItsStartHalfWayAcrossAndBetweenRocksWithTheHeroOnTop)
         CheckScene(name + "_narrow");
     }
 }
-
-namespace {
-
-struct Ball {
-    Vec3 at;
-    float radius = 0.0f;
-};
-
-Ball BallOf(const PhysicsBody* body) {
-    Ball b;
-    if (body && body->Geom()) {
-        const dReal* p = dGeomGetPosition(body->Geom());
-        b.at = Vec3(static_cast<float>(p[0]), static_cast<float>(p[1]), 0.0f);
-        b.radius = static_cast<float>(dGeomSphereGetRadius(body->Geom()));
-    }
-    return b;
-}
-
-}  // namespace
 
 // A few seconds of play in the level: the creatures think, chase and follow paths, nothing goes
 // bad, and none starts inside rock or leaves the level.
