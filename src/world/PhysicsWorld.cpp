@@ -223,11 +223,13 @@ int PhysicsWorld::RenderNearby() {
     int drawn = 0;
     SetProbesEnabled(true);
     ++lockDepth;
+    // Decoration is queued first: a sprite sheet's pictures are drawn in queue order, so a sunken
+    // copy of a rock lies under every solid piece of that sheet, not only under its own.
+    dSpaceCollide2(probeDecor->Geom(), reinterpret_cast<dGeomID>(DecorSpace), &drawn, &RenderNearbyCallback);
     dSpaceCollide2(probeSolid->Geom(), reinterpret_cast<dGeomID>(SolidSceneSpace), &drawn,
                    &RenderNearbyCallback);
     dSpaceCollide2(probeDynamic->Geom(), reinterpret_cast<dGeomID>(DynamicSpace), &drawn,
                    &RenderNearbyCallback);
-    dSpaceCollide2(probeDecor->Geom(), reinterpret_cast<dGeomID>(DecorSpace), &drawn, &RenderNearbyCallback);
     --lockDepth;
     SetProbesEnabled(false);
     RunDeferred();

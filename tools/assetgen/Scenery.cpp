@@ -275,14 +275,32 @@ void MakeCoralSheet(Output& out, const std::string& path, int cols, double cell,
 }
 
 // ---- rocks and ice --------------------------------------------------------------------------
-void Boulder(cairo_t* cr, Rng& rng, double cx, double cy, double r) {
+// A solid piece is stopped by a sphere a third of its cell side across, scaled with it: its
+// opaque body is drawn inside that circle, outline and all, and fills it, so the hero is stopped
+// where the rock is drawn and swims freely where it is not.
+double SphereOf(double cell) {
+    return cell / 3;
+}
+
+// Points round (cx, cy) at radius r times a share drawn from [lo, 1].
+std::vector<P> RoundOutline(Rng& rng, double cx, double cy, double r, int n, double lo, double jitter) {
+    std::vector<P> pts;
+    for (int k = 0; k < n; ++k) {
+        double a = k * 2 * kPi / n + rng.Range(-jitter, jitter), rr = r * rng.Range(lo, 1.0);
+        pts.push_back({cx + std::cos(a) * rr, cy + std::sin(a) * rr});
+    }
+    return pts;
+}
+
+void Boulder(cairo_t* cr, Rng& rng, double cx, double cy, double r, double lift = 0,
+             Color warm = Rgb(0x9a8670)) {
     std::vector<P> pts;
     int n = 9;
     for (int k = 0; k < n; ++k) {
         double a = k * 2 * kPi / n, rr = r * rng.Range(0.82, 1.0);
         pts.push_back({cx + std::cos(a) * rr, cy + std::sin(a) * rr * 0.92});
     }
-    Color c = Mix(pal::Stone, Rgb(0x9a8670), rng.Uniform());
+    Color c = Shade(Mix(pal::Stone, warm, rng.Uniform()), lift);
     SmoothClosed(cr, pts);
     cairo_save(cr);
     cairo_translate(cr, r * 0.08, r * 0.1);
@@ -300,20 +318,44 @@ void Boulder(cairo_t* cr, Rng& rng, double cx, double cy, double r) {
     Highlight(cr, cx - r * 0.3, cy - r * 0.3, r * 0.35, r * 0.28, 0.35);
 }
 
-void BoulderGroup(cairo_t* cr, Rng& rng, double cx, double cy, double size) {
-    int n = rng.Int(3, 5);
+// A solid boulder heap: a rounded mass that hugs its sphere, with stones heaped on it inside
+// its outline, so it reads as a cluster and its edge is where the hero stops.
+void BoulderHeap(cairo_t* cr, Rng& rng, double cx, double cy, double sphere) {
+    double stroke = std::max(1.5, sphere * 0.045);
+    std::vector<P> mass = RoundOutline(rng, cx, cy, sphere - stroke, 12, 0.95, 0.1);
+    SmoothClosed(cr, mass);
+    Shaded(cr, Rgb(0x9c7f66), stroke, 0.25, 0.45);
+    int n = rng.Int(4, 5);
     for (int i = 0; i < n; ++i) {
-        double a = rng.Range(0, 2 * kPi), d = size * rng.Range(0.08, 0.22);
-        Boulder(cr, rng, cx + std::cos(a) * d, cy + std::sin(a) * d, size * rng.Range(0.14, 0.24));
+        double a = i * 2 * kPi / n + rng.Range(-0.3, 0.3), d = sphere * rng.Range(0.4, 0.48);
+        double r = std::min(sphere * 0.86 - d * 1.05, sphere * rng.Range(0.34, 0.42));
+        Boulder(cr, rng, cx + std::cos(a) * d, cy + std::sin(a) * d, r, 0.1, Rgb(0xa88a6c));
     }
-    Boulder(cr, rng, cx, cy, size * 0.26);
+    // Lit on top, the heap stands up out of the water.
+    Boulder(cr, rng, cx, cy, sphere * 0.44, 0.25, Rgb(0xa88a6c));
 }
 
-void IceBlock(cairo_t* cr, Rng& rng, double cx, double cy, double r) {
+// Loose stones strewn on the sand round a solid piece: low and soft, no dark rim, their tone
+// close to the floor's, so they read as lying on the bottom and not as rock that stops.
+void Pebbles(cairo_t* cr, Rng& rng, double cx, double cy, double size) {
+    int n = rng.Int(4, 6);
+    for (int i = 0; i < n; ++i) {
+        double a = rng.Range(0, 2 * kPi), d = size * rng.Range(0.05, 0.24);
+        double r = size * rng.Range(0.09, 0.17);
+        double x = cx + std::cos(a) * d, y = cy + std::sin(a) * d;
+        Color c = Mix(Rgb(0xa59a86), pal::Sand, rng.Range(0.2, 0.5));
+        SmoothClosed(cr, RoundOutline(rng, x, y, r, 8, 0.8, 0.15));
+        Shaded(cr, WithAlpha(c, 0.8), 0, 0.12, 0.12);
+        Highlight(cr, x - r * 0.3, y - r * 0.3, r * 0.3, r * 0.22, 0.15);
+    }
+}
+
+// A faceted block of ice: facets lit from the top left round a point off its centre; lo is the
+// least share of r its corners lie at.
+void IceBlock(cairo_t* cr, Rng& rng, double cx, double cy, double r, int n, double lo) {
     std::vector<P> pts;
-    int n = rng.Int(6, 8);
     for (int k = 0; k < n; ++k) {
-        double a = k * 2 * kPi / n + rng.Range(-0.2, 0.2), rr = r * rng.Range(0.8, 1.0);
+        double a = k * 2 * kPi / n + rng.Range(-0.2, 0.2) * 6 / n, rr = r * rng.Range(lo, 1.0);
         pts.push_back({cx + std::cos(a) * rr, cy + std::sin(a) * rr});
     }
     P top{cx - r * 0.12, cy - r * 0.12};
@@ -334,86 +376,114 @@ void IceBlock(cairo_t* cr, Rng& rng, double cx, double cy, double r) {
     Highlight(cr, top.x - r * 0.15, top.y - r * 0.15, r * 0.25, r * 0.2, 0.5);
 }
 
+// A solid ice piece: one many-sided block that fills its sphere, two smaller ones frozen on top.
+void IceMass(cairo_t* cr, Rng& rng, double cx, double cy, double sphere) {
+    IceBlock(cr, rng, cx, cy, sphere - std::max(1.5, sphere * 0.04) * 0.5 - 1, 11, 0.95);
+    IceBlock(cr, rng, cx + sphere * 0.24, cy - sphere * 0.22, sphere * 0.42, 7, 0.85);
+    IceBlock(cr, rng, cx - sphere * 0.26, cy + sphere * 0.22, sphere * 0.36, 6, 0.85);
+}
+
 // ---- temple ---------------------------------------------------------------------------------
+// Carved stones seen from above, each with a round footprint that fills its sphere like the
+// boulders' (a temple stone may stand solid), its carving inside.
 void Temple(cairo_t* cr, int i) {
     Rng rng(uint64_t(1000 + i));
     Color st = pal::Sandstone;
-    double c = 128;
+    const double c = 128, R = SphereOf(256) - 2;
+    auto slab = [&](int sides, double turn, double r, Color colour) {
+        std::vector<P> pts;
+        for (int k = 0; k < sides; ++k) {
+            double a = turn + k * 2 * kPi / sides;
+            pts.push_back({c + std::cos(a) * r, c + std::sin(a) * r});
+        }
+        Polygon(cr, pts);
+        Shaded(cr, colour, 3);
+    };
+    auto groove = [&](double x0, double y0, double x1, double y1, double w) {
+        cairo_move_to(cr, x0, y0);
+        cairo_line_to(cr, x1, y1);
+        Outline(cr, WithAlpha(Shade(st, -0.4), 0.7), w);
+    };
     switch (i % 8) {
-        case 0: {  // column capital seen from above: fluted disc
-            Ellipse(cr, c, c, 92, 92);
+        case 0: {  // column capital: fluted disc
+            Ellipse(cr, c, c, R, R);
             Shaded(cr, st, 3);
             for (int k = 0; k < 16; ++k) {
                 double a = k * kPi / 8;
-                cairo_move_to(cr, c + std::cos(a) * 40, c + std::sin(a) * 40);
-                cairo_line_to(cr, c + std::cos(a) * 86, c + std::sin(a) * 86);
-                Outline(cr, WithAlpha(Shade(st, -0.35), 0.7), 4);
+                groove(c + std::cos(a) * 40, c + std::sin(a) * 40, c + std::cos(a) * (R - 6),
+                       c + std::sin(a) * (R - 6), 4);
             }
             Ellipse(cr, c, c, 38, 38);
             Shaded(cr, Shade(st, 0.1), 2.5);
             Highlight(cr, c - 30, c - 30, 30, 24, 0.3);
             break;
         }
-        case 1: {  // broken wall segment
-            Polygon(cr, {{30, 90}, {226, 80}, {232, 120}, {200, 150}, {214, 176}, {30, 172}, {22, 130}});
-            Shaded(cr, st, 3);
-            for (int row = 0; row < 3; ++row) {
-                cairo_move_to(cr, 28, 110 + row * 22);
-                cairo_line_to(cr, 222, 106 + row * 22);
-                Outline(cr, WithAlpha(Shade(st, -0.4), 0.7), 3);
-                for (int k = 0; k < 5; ++k) {
-                    double x = 50 + k * 40 + (row % 2) * 20;
-                    cairo_move_to(cr, x, 88 + row * 22);
-                    cairo_line_to(cr, x, 110 + row * 22);
-                    Outline(cr, WithAlpha(Shade(st, -0.4), 0.7), 3);
+        case 1: {  // twelve-sided plinth laid in courses
+            slab(12, 0.13, R, st);
+            cairo_save(cr);
+            Ellipse(cr, c, c, R - 4, R - 4);
+            cairo_clip(cr);
+            for (int row = -3; row <= 3; ++row) {
+                double y = c + row * 22 + 11;
+                groove(c - R, y, c + R, y, 3);
+                for (int k = -3; k <= 3; ++k) {
+                    double x = c + k * 36 + (row % 2 ? 18 : 0);
+                    groove(x, y - 22, x, y, 3);
                 }
             }
+            cairo_restore(cr);
+            Highlight(cr, c - 32, c - 32, 34, 26, 0.25);
             break;
         }
-        case 2: {  // arch fragment
-            cairo_new_sub_path(cr);
-            cairo_arc(cr, c, c + 40, 96, kPi, 2 * kPi);
-            cairo_arc_negative(cr, c, c + 40, 56, 2 * kPi, kPi);
-            cairo_close_path(cr);
-            Shaded(cr, st, 3);
-            for (int k = 0; k <= 6; ++k) {
-                double a = kPi + k * kPi / 6;
-                cairo_move_to(cr, c + std::cos(a) * 56, c + 40 + std::sin(a) * 56);
-                cairo_line_to(cr, c + std::cos(a) * 96, c + 40 + std::sin(a) * 96);
-                Outline(cr, WithAlpha(Shade(st, -0.4), 0.7), 3);
+        case 2: {  // domed cupola: ribs meeting at a lantern with a green glass eye
+            Ellipse(cr, c, c, R, R);
+            Shaded(cr, st, 3, 0.4, 0.35);
+            for (int k = 0; k < 8; ++k) {
+                double a = k * kPi / 4 + 0.2;
+                groove(c + std::cos(a) * 22, c + std::sin(a) * 22, c + std::cos(a) * (R - 4),
+                       c + std::sin(a) * (R - 4), 5);
             }
-            Ellipse(cr, c, c - 36, 12, 12);
+            Ellipse(cr, c, c, 22, 22);
+            Shaded(cr, Shade(st, 0.08), 2.5);
+            Ellipse(cr, c, c, 9, 9);
             Shaded(cr, Rgb(0x5fb3a1), 2);
+            Highlight(cr, c - 34, c - 34, 30, 22, 0.3);
             break;
         }
-        case 3: {  // carved head
-            Ellipse(cr, c, c, 70, 84);
+        case 3: {  // carved head in a crowned medallion
+            Ellipse(cr, c, c, R, R);
+            Shaded(cr, Shade(st, -0.05), 3);
+            for (int k = 0; k < 10; ++k) {
+                double a = k * kPi / 5;
+                Polygon(cr, {{c + std::cos(a - 0.15) * (R - 8), c + std::sin(a - 0.15) * (R - 8)},
+                             {c + std::cos(a) * (R - 24), c + std::sin(a) * (R - 24)},
+                             {c + std::cos(a + 0.15) * (R - 8), c + std::sin(a + 0.15) * (R - 8)}});
+                Flat(cr, WithAlpha(Shade(st, -0.3), 0.8));
+            }
+            Ellipse(cr, c, c, 48, 56);
             Shaded(cr, st, 3);
             for (int s = -1; s <= 1; s += 2) {
-                Ellipse(cr, c + s * 26, c - 10, 14, 8);
+                Ellipse(cr, c + s * 18, c - 8, 10, 6);
                 Flat(cr, Shade(st, -0.45));
             }
-            Polygon(cr, {{c, c - 4}, {c - 10, c + 26}, {c + 10, c + 26}});
+            Polygon(cr, {{c, c - 2}, {c - 7, c + 18}, {c + 7, c + 18}});
             Shaded(cr, Shade(st, 0.05), 2);
-            cairo_move_to(cr, c - 24, c + 46);
-            cairo_curve_to(cr, c - 10, c + 54, c + 10, c + 54, c + 24, c + 46);
+            cairo_move_to(cr, c - 17, c + 32);
+            cairo_curve_to(cr, c - 7, c + 38, c + 7, c + 38, c + 17, c + 32);
             Outline(cr, Shade(st, -0.45), 4);
-            for (int k = -2; k <= 2; ++k) {
-                Polygon(cr, {{c + k * 24 - 10, c - 76}, {c + k * 24, c - 110}, {c + k * 24 + 10, c - 76}});
-                Shaded(cr, Shade(st, -0.05), 2);
-            }
             break;
         }
-        case 4: {  // floor tiles with a glyph
-            RoundRect(cr, 30, 30, 196, 196, 10);
+        case 4: {  // round floor of tiles with a glyph
+            Ellipse(cr, c, c, R, R);
             Shaded(cr, st, 3);
-            for (int k = 1; k < 3; ++k) {
-                cairo_move_to(cr, 30 + k * 65, 32);
-                cairo_line_to(cr, 30 + k * 65, 224);
-                cairo_move_to(cr, 32, 30 + k * 65);
-                cairo_line_to(cr, 224, 30 + k * 65);
+            cairo_save(cr);
+            Ellipse(cr, c, c, R - 3, R - 3);
+            cairo_clip(cr);
+            for (int k = -2; k <= 2; ++k) {
+                groove(c + k * 34 + 17, c - R, c + k * 34 + 17, c + R, 3);
+                groove(c - R, c + k * 34 + 17, c + R, c + k * 34 + 17, 3);
             }
-            Outline(cr, WithAlpha(Shade(st, -0.4), 0.8), 3);
+            cairo_restore(cr);
             cairo_new_sub_path(cr);
             cairo_arc(cr, c, c, 22, 0, 2 * kPi);
             Outline(cr, Rgb(0x4f9a8c), 5);
@@ -421,32 +491,37 @@ void Temple(cairo_t* cr, int i) {
             Outline(cr, Rgb(0x4f9a8c), 4);
             break;
         }
-        case 5: {  // steps
+        case 5: {  // stepped dais: terraces rising to a round top
             for (int k = 0; k < 4; ++k) {
-                RoundRect(cr, 40 + k * 12, 40 + k * 40, 176 - k * 24, 50, 6);
-                Shaded(cr, Shade(st, 0.05 - k * 0.06), 3);
+                slab(12, 0.26 * k, R - k * 19, Shade(st, 0.05 - k * 0.04));
             }
+            Highlight(cr, c - 14, c - 14, 16, 12, 0.3);
             break;
         }
-        case 6: {  // fallen pillar
-            cairo_save(cr);
-            cairo_translate(cr, c, c);
-            cairo_rotate(cr, -0.5);
-            RoundRect(cr, -100, -30, 200, 60, 12);
-            Shaded(cr, st, 3);
-            for (int k = -3; k <= 3; ++k) {
-                cairo_move_to(cr, -96, k * 8);
-                cairo_line_to(cr, 96, k * 8);
-                Outline(cr, WithAlpha(Shade(st, -0.3), 0.5), 2);
+        case 6: {  // broken drum of a fallen column, the break across it
+            Ellipse(cr, c, c, R, R);
+            Shaded(cr, Shade(st, 0.05), 3);
+            for (int k = 0; k < 24; ++k) {
+                double a = k * kPi / 12;
+                groove(c + std::cos(a) * (R - 14), c + std::sin(a) * (R - 14), c + std::cos(a) * (R - 3),
+                       c + std::sin(a) * (R - 3), 3);
             }
-            Ellipse(cr, 100, 0, 14, 30);
-            Shaded(cr, Shade(st, 0.15), 2.5);
-            cairo_restore(cr);
+            std::vector<P> crack;
+            for (int k = 0; k <= 6; ++k) {
+                crack.push_back({c - 60 + k * 20, c + rng.Range(-12, 12) + (k - 3) * 6});
+            }
+            SmoothOpen(cr, crack);
+            Outline(cr, Shade(st, -0.5), 4);
+            Highlight(cr, c - 30, c - 34, 32, 24, 0.3);
             break;
         }
-        default: {  // rubble
-            for (int k = 0; k < 6; ++k) {
-                double x = rng.Range(60, 196), y = rng.Range(60, 196), s = rng.Range(18, 36);
+        default: {  // rubble heaped on a low mound
+            std::vector<P> mound = RoundOutline(rng, c, c, R, 12, 0.95, 0.1);
+            SmoothClosed(cr, mound);
+            Shaded(cr, Shade(st, -0.12), 3);
+            for (int k = 0; k < 7; ++k) {
+                double a = k * 2 * kPi / 7 + rng.Range(-0.3, 0.3), d = k ? rng.Range(30, 44) : 0;
+                double x = c + std::cos(a) * d, y = c + std::sin(a) * d, s = rng.Range(18, 26);
                 cairo_save(cr);
                 cairo_translate(cr, x, y);
                 cairo_rotate(cr, rng.Range(0, kPi));
@@ -483,21 +558,19 @@ void AddSceneryJobs(JobList& jobs) {
     jobs.push_back([](Output& out) {
         Canvas cv(256, 256);
         Rng rng(std::string("boulder cluster"));
-        DrawGrid(cv, 2, 2, 128, 128, [&](cairo_t* cr, int) { BoulderGroup(cr, rng, 64, 64, 150); });
+        DrawGrid(cv, 2, 2, 128, 128, [&](cairo_t* cr, int) { Pebbles(cr, rng, 64, 64, 150); });
         out.WriteImage("Textures/undersea_boulder_cluster.tga", cv.Take(), Fmt::Tga, kFamily, 2, 2);
     });
     jobs.push_back([](Output& out) {
         Canvas cv(256, 256);
         Rng rng(std::string("boulder"));
-        BoulderGroup(cv.cr, rng, 128, 128, 300);
+        BoulderHeap(cv.cr, rng, 128, 128, SphereOf(256));
         out.WriteImage("Textures/undersea_boulder_1.tga", cv.Take(), Fmt::Tga, kFamily);
     });
     jobs.push_back([](Output& out) {
         Canvas cv(256, 256);
         Rng rng(std::string("ice"));
-        IceBlock(cv.cr, rng, 150, 110, 70);
-        IceBlock(cv.cr, rng, 90, 160, 60);
-        IceBlock(cv.cr, rng, 128, 128, 88);
+        IceMass(cv.cr, rng, 128, 128, SphereOf(256));
         out.WriteImage("Textures/undersea_ice.tga", cv.Take(), Fmt::Tga, kFamily);
     });
     jobs.push_back([](Output& out) {

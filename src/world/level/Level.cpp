@@ -27,6 +27,8 @@ SceneryMaker gSceneryMaker;
 namespace {
 
 constexpr uint32_t kStartTint = 0x00CFFF;
+// The share of its cluster's depth a copy of the solid piece lies at.
+constexpr float kSunkenShare = 0.4f;
 
 void Say(const std::string& line) {
     DebugPrint(line.c_str());
@@ -77,8 +79,9 @@ class Cluster {
         return std::max(side * scale * 0.45f, 64.0f);
     }
 
-    // A satellite of boulder clusters around the main piece.
-    void Satellite(float r, const std::vector<AnimationSheet*>& list, float depthBase, bool fade) {
+    // A satellite of boulder clusters around the main piece, faded by its depth round every
+    // kind of piece as round an ice formation, so stones strewn on the floor do not stand as rock.
+    void Satellite(float r, const std::vector<AnimationSheet*>& list, float depthBase) {
         float m = 0.0f;
         Vec3 at = Offset(std::trunc(0.7f * r), std::trunc(0.95f * r), m);
         float depth = depthBase - m / (0.95f * r);
@@ -93,7 +96,7 @@ class Cluster {
         shape.scale = 0.5f;
         shape.frame = FramePick();
         shape.mirror = Mirror();
-        shape.fade = fade;
+        shape.fade = true;
         Finish(doodad, shape);
     }
 
@@ -116,16 +119,19 @@ class Cluster {
         Finish(doodad, shape);
     }
 
-    // A smaller non-solid copy of the main piece.
+    // A smaller non-solid copy of the main piece. It is drawn from the same sheet, so only its
+    // depth tells it from the solid piece: it lies lower, darker and faded into the floor, the
+    // nearer the centre the higher, and reads as rock below the one that stops the hero.
     void Copy(float r, AnimationSheet* sheet, float mainDepth, float scale) {
         float m = 0.0f;
         Vec3 at = Offset(std::trunc(0.1f * r), std::trunc(r), m);
-        Entity* doodad = Make(mainDepth + 2.0f * (1.0f - m / r), false, sheet);
+        Entity* doodad = Make((mainDepth + 2.0f * (1.0f - m / r)) * kSunkenShare, false, sheet);
         SceneryShape shape;
         shape.position = at;
         shape.turn = 180.0f;
         shape.scale = scale;
         shape.mirror = Mirror();
+        shape.fade = true;
         Finish(doodad, shape);
     }
 
@@ -146,10 +152,10 @@ class Cluster {
         return true;
     }
 
-    void Satellites(const std::vector<AnimationSheet*>& list, float depthBase, bool fade) {
+    void Satellites(const std::vector<AnimationSheet*>& list, float depthBase) {
         int count = Random::Range(-8, 2);
         for (int i = 0; i < count; ++i) {
-            Satellite(r, list, depthBase, fade);
+            Satellite(r, list, depthBase);
         }
     }
 
@@ -214,7 +220,7 @@ bool Level::SpawnIceBlock(float x, float y, int, int, int) {
     if (!cluster.Begin(iceBlocks, 60, 80, false)) {
         return true;
     }
-    cluster.Satellites(boulderClusters, cluster.mainDepth + 0.5f, false);
+    cluster.Satellites(boulderClusters, cluster.mainDepth + 0.5f);
     cluster.Main();
     return true;
 }
@@ -224,7 +230,7 @@ bool Level::SpawnIceFormation(float x, float y, int, int, int) {
     if (!cluster.Begin(iceBlocks, 120, 160, true)) {
         return true;
     }
-    cluster.Satellites(boulderClusters, 8.5f, true);
+    cluster.Satellites(boulderClusters, 8.5f);
     cluster.SmallCorals(Random::Range(-10, 2), smallCorals, 8.0f);
     cluster.Main();
     return true;
@@ -237,7 +243,7 @@ bool Level::SpawnBoulderGroup(float x, float y, int, int, int) {
     }
     float r = cluster.r;
     float mainDepth = cluster.mainDepth;
-    cluster.Satellites(boulderClusters, mainDepth + 0.5f, false);
+    cluster.Satellites(boulderClusters, mainDepth + 0.5f);
     cluster.SmallCorals(Random::Range(1, 3), smallCorals, mainDepth + 3.0f);
     int branching = Random::Range(-15, 3);
     AnimationSheet* branch = Cluster::Pick(branchingCorals);
