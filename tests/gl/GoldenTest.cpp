@@ -403,6 +403,9 @@ TEST_F(GoldenWindow, MaximisedThePictureStretchesOverTheClientAreaAndRestoredItI
     EXPECT_EQ(Shown(window, w, 400, 300), 0xFF0000FFu);
     EXPECT_EQ(Shown(window, w, 699, 599), 0xFF0000FFu);
     EXPECT_EQ(Shown(window, w, 700, 500), 0xFF00FF00u);
+    std::vector<uint32_t> back;
+    ASSERT_TRUE(renderer->GetDevice()->ReadBackBuffer(back, w, h));
+    EXPECT_TRUE(back == window) << "at 800 x 600 the window shows the back buffer pixel for pixel";
 }
 
 }  // namespace

@@ -293,8 +293,10 @@ class GlDevice : public Device {
         glBindSampler(0, sampler);
         glActiveTexture(GL_TEXTURE0);
 
-        // The picture is drawn at the back buffer's size whatever the window's, and stretched
-        // over the client area when presented, so a maximised window shows the whole of it.
+        // The picture is drawn at the back buffer's size whatever the window's. At exactly that
+        // size it goes straight into the window's own buffer; at any other (maximised) into an
+        // off-screen one stretched over the client area when presented.
+        windowHoldsPicture = WindowBufferFitsThePicture();
         GLsizei bw = static_cast<GLsizei>(params.backBufferWidth);
         GLsizei bh = static_cast<GLsizei>(params.backBufferHeight);
         glGenFramebuffers(1, &frame);
@@ -311,6 +313,7 @@ class GlDevice : public Device {
             error = "the driver cannot draw into an off-screen back buffer";
             return false;
         }
+        ChooseTarget();
         glViewport(0, 0, bw, bh);
         glDepthRange(0.0, 1.0);
         glDisable(GL_STENCIL_TEST);
@@ -377,10 +380,12 @@ class GlDevice : public Device {
     bool EndScene() override { return true; }
 
     void Present() override {
-        int w = 0, h = 0;
-        StretchToWindow(w, h);
+        if (!direct) {
+            int w = 0, h = 0;
+            StretchToWindow(w, h);
+        }
         SDL_GL_SwapWindow(window);
-        glBindFramebuffer(GL_FRAMEBUFFER, frame);
+        ChooseTarget();
     }
 
     bool GetRasterStatus(RasterStatus&) override { return false; }
@@ -405,11 +410,18 @@ class GlDevice : public Device {
     bool ReadBackBuffer(std::vector<uint32_t>& argb, int& w, int& h) override {
         w = static_cast<int>(params.backBufferWidth);
         h = static_cast<int>(params.backBufferHeight);
-        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        glReadBuffer(direct ? GL_BACK : GL_COLOR_ATTACHMENT0);
         return ReadPixels(argb, w, h);
     }
 
     bool ReadWindow(std::vector<uint32_t>& argb, int& w, int& h) override {
+        if (direct) {
+            // The window's buffer is what presenting shows, also when the window changed size
+            // after the picture was begun.
+            SDL_GL_GetDrawableSize(window, &w, &h);
+            glReadBuffer(GL_BACK);
+            return ReadPixels(argb, w, h);
+        }
         StretchToWindow(w, h);
         glReadBuffer(GL_BACK);
         bool ok = ReadPixels(argb, w, h);
@@ -424,6 +436,39 @@ class GlDevice : public Device {
     void OnTexture(Texture*) override { stateDirty = true; }
 
   private:
+    // Whether the window's own buffer can stand in for the off-screen one: as deep in colour,
+    // depth and stencil.
+    bool WindowBufferFitsThePicture() {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        auto size = [](GLenum attachment, GLenum what) {
+            GLint type = GL_NONE, bits = 0;
+            glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment,
+                                                  GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+            if (type == GL_NONE) {
+                return 0;
+            }
+            glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, what, &bits);
+            return static_cast<int>(bits);
+        };
+        bool fits = size(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE) >= 8 &&
+                    size(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE) >= 8 &&
+                    size(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE) >= 8 &&
+                    size(GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE) >= 24 &&
+                    size(GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE) >= 8;
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        return fits;
+    }
+
+    // Where the next picture is drawn, from the window's size now.
+    void ChooseTarget() {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        direct = windowHoldsPicture && w == static_cast<int>(params.backBufferWidth) &&
+                 h == static_cast<int>(params.backBufferHeight);
+        glBindFramebuffer(GL_FRAMEBUFFER, direct ? 0 : frame);
+    }
+
     // Copies the back buffer over the window's whole drawable, leaving the window's own buffer
     // bound for reading; w and h give the drawable's size.
     void StretchToWindow(int& w, int& h) {
@@ -660,6 +705,8 @@ class GlDevice : public Device {
     GLuint vao = 0, upBuffer = 0, sampler = 0;
     GLuint frame = 0;
     GLuint frameStores[2] = {0, 0};  // colour, depth and stencil
+    bool windowHoldsPicture = false;
+    bool direct = false;  // this picture is drawn in the window's own buffer
     std::unordered_map<uint32_t, Program> programs;
     Program* current = nullptr;
     uint32_t currentKey = 0;
