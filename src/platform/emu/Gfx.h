@@ -303,6 +303,15 @@ class BareQuadLoop {
 };
 std::unique_ptr<BareQuadLoop> CreateBareQuadLoop(Device& device);
 
+// The plainest frame on the OpenGL device's window, for measuring the device's own empty frame
+// against it: the window's buffer cleared and presented, nothing else. Null on other devices.
+class BareClearPresent {
+  public:
+    virtual ~BareClearPresent() = default;
+    virtual void Frame(uint32_t argb) = 0;
+};
+std::unique_ptr<BareClearPresent> CreateBareClearPresent(Device& device);
+
 // The system the renderer creates, from the installed drivers (platform/Drivers.h).
 std::unique_ptr<System> CreateSystem();
 

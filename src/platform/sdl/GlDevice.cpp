@@ -717,6 +717,27 @@ class GlDevice : public Device {
     bool boundPre = false;
 };
 
+class GlBareClearPresent : public BareClearPresent {
+  public:
+    explicit GlBareClearPresent(SDL_Window* w) : window(w) {}
+    void Frame(uint32_t argb) override {
+        GLint previous = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_TRUE);
+        glClearColor(static_cast<float>((argb >> 16) & 0xFF) / 255.0f, static_cast<float>((argb >> 8) & 0xFF) / 255.0f,
+                     static_cast<float>(argb & 0xFF) / 255.0f, 1.0f);
+        glClearDepth(1.0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        SDL_GL_SwapWindow(window);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    }
+
+  private:
+    SDL_Window* window;
+};
+
 const char* kBareVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColour;
@@ -884,6 +905,13 @@ class GlSystem : public System {
 
 std::unique_ptr<System> CreateGlSystem() {
     return std::make_unique<GlSystem>();
+}
+
+std::unique_ptr<BareClearPresent> CreateBareClearPresent(Device& device) {
+    if (!dynamic_cast<GlDevice*>(&device) || !sdl::MainWindow()) {
+        return nullptr;
+    }
+    return std::make_unique<GlBareClearPresent>(sdl::MainWindow());
 }
 
 std::unique_ptr<BareQuadLoop> CreateBareQuadLoop(Device& device) {
