@@ -7,6 +7,7 @@
 #include "base/Hooks.h"
 #include "base/PlayerNames.h"
 #include "platform/emu/Files.h"
+#include "world/KeptCopies.h"
 #include "world/PlayerState.h"
 
 namespace {
@@ -17,26 +18,6 @@ int VolumePercent(int32_t step) {
 
 void Report(const std::string& line) {
     DebugPrint(line.c_str());
-}
-
-// Largest n tried for a kept damaged save, "<name>.damaged-<n>".
-constexpr int kMaxKeptCopies = 999;
-
-// Copies a damaged save to the first free "<name>.damaged-<n>", never over an earlier copy.
-bool KeepDamagedSave(const std::string& fileName, const std::string& bytes) {
-    for (int n = 1; n <= kMaxKeptCopies; ++n) {
-        std::string kept = fileName + ".damaged-" + std::to_string(n);
-        if (plat::ProbeFile(kept) != plat::FileState::Missing) {
-            continue;
-        }
-        if (!plat::WriteNewFile(kept, bytes)) {
-            break;
-        }
-        Report("The damaged save of player \"" + fileName + "\" is kept as \"" + kept + "\"");
-        return true;
-    }
-    Report("The damaged save of player \"" + fileName + "\" could not be kept aside; nothing is saved");
-    return false;
 }
 
 // A save is at most the image, the items and the most completed ids there can be; a longer file
@@ -81,7 +62,7 @@ bool PlayerState::Save(const std::string& fileName) {
         }
         // A head cut at the limit always reads as a save (a wrong id count gives way to the ids
         // its size holds), so what is copied aside is always the whole file.
-        if (!HoldsASave(old) && !KeepDamagedSave(fileName, old)) {
+        if (!HoldsASave(old) && !KeepDamagedCopy(fileName, old, "save of player \"" + fileName + "\"")) {
             return false;
         }
     }

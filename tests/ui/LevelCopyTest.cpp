@@ -2,6 +2,7 @@
 // crash or a full disk) is passed over for the level's own files, and left on disk as it was.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -50,6 +51,8 @@ TEST_F(LevelCopy, ABrokenCopyIsPassedOverForTheLevelsOwnFilesAndKept) {
     // The first object record after the intro, cut after its tag and one digit.
     const size_t second = whole.find('\n') + 1;
     const std::string cut = whole.substr(0, whole.find(' ', second) + 2);
+    // Every field read, but the last one is a texture path that stops half way.
+    const std::string cutInAText = whole.substr(0, whole.find("Textures/", whole.size() / 2) + 12);
 
     struct Case {
         const char* name;
@@ -61,6 +64,8 @@ TEST_F(LevelCopy, ABrokenCopyIsPassedOverForTheLevelsOwnFilesAndKept) {
         {"a copy folder left empty", [&] { fs::remove(kCopy); }, false},
         {"an empty data file", [&] { std::ofstream(kCopy, std::ios::binary | std::ios::trunc); }, false},
         {"a data file cut inside a record", [&] { std::ofstream(kCopy, std::ios::binary) << cut; }, false},
+        {"a data file cut inside a texture path",
+         [&] { std::ofstream(kCopy, std::ios::binary) << cutInAText; }, false},
         {"a data file of zero bytes where the text was",
          [&] { std::ofstream(kCopy, std::ios::binary) << std::string(whole.size(), '\0'); }, false},
     };
@@ -87,6 +92,49 @@ TEST_F(LevelCopy, ABrokenCopyIsPassedOverForTheLevelsOwnFilesAndKept) {
         }
         SaveAndExit();
     }
+}
+
+TEST_F(LevelCopy, ACopyCutInsideATexturePathIsKeptAsideBeforeTheNextSaveReplacesIt) {
+    Click("Play Game!");
+    PlayPastTheIntro("Welcome home, little dolphin!");
+    const int own = LevelObjects();
+    SaveAndExit();
+    // A copy the game once wrote of the home base, cut at 2,984 of its 26,089 bytes inside
+    // "Textures/temple/temple.tga".
+    const char* source = std::getenv("BRINE_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const std::string cut =
+        ReadAll(fs::path(source) / "fuzz/level_reader/regressions/homebase-copy-cut-in-a-texture-path");
+    ASSERT_EQ(cut.size(), 2984u);
+    ASSERT_EQ(cut.substr(cut.size() - 13), "sTextures/tem");
+    std::ofstream(kCopy, std::ios::binary) << cut;
+    const fs::path first = kCopy.string() + ".damaged-1";
+    const fs::path second = kCopy.string() + ".damaged-2";
+    std::ofstream(first, std::ios::binary) << "kept from before";
+
+    ui->debugLines.clear();
+    Click("Play Game!");
+    PlayPastTheIntro("Welcome home, little dolphin!");
+    EXPECT_EQ(LevelObjects(), own) << "the level's own files, whole";
+    EXPECT_TRUE(SaidSomethingAbout("does not hold the whole level"));
+    EXPECT_EQ(ReadAll(kCopy), cut) << "a load alone changes no file";
+    EXPECT_FALSE(fs::exists(second));
+
+    SaveAndExit();
+    ASSERT_TRUE(fs::exists(second));
+    EXPECT_EQ(ReadAll(second), cut);
+    EXPECT_EQ(ReadAll(first), "kept from before");
+    EXPECT_TRUE(SaidSomethingAbout("is kept as \"Levels\\HomeBase\\Player1\\data.map.damaged-2\""));
+    EXPECT_GT(ReadAll(kCopy).size(), 5 * cut.size()) << "the whole level again";
+
+    // The new copy is whole: the next visit reads it, and its save keeps nothing more aside.
+    ui->debugLines.clear();
+    Click("Play Game!");
+    PlayPastTheIntro("Welcome home, little dolphin!");
+    EXPECT_FALSE(SaidSomethingAbout("does not hold the whole level"));
+    EXPECT_EQ(LevelObjects(), own);
+    SaveAndExit();
+    EXPECT_FALSE(fs::exists(kCopy.string() + ".damaged-3"));
 }
 
 }  // namespace

@@ -83,10 +83,11 @@ void LoadPlayerLevel(const std::string& levelPath, int entryId) {
             return;
         }
         // Left by a crash or a full disk: the level's own file gives the whole level, and the
-        // copy stays on disk as it is.
-        DebugPrint(
-            ("The saved copy " + copy + "\\data.map does not hold the whole level; the level's own is read")
-                .c_str());
+        // copy stays on disk as it is until the next save keeps it aside.
+        DebugPrint(("The saved copy " + copy +
+                    "\\data.map does not hold the whole level; the level's own is read, and the copy is kept "
+                    "aside before the next save")
+                       .c_str());
     } else if (FolderExists(copy)) {
         DebugPrint(("The saved copy folder " + copy + " holds no readable data.map; the level's own is read")
                        .c_str());

@@ -1,5 +1,6 @@
 #include "world/level/DataMap.h"
 
+#include <cctype>
 #include <istream>
 #include <ostream>
 
@@ -13,6 +14,7 @@
 
 ReadResult ReadObjectList(std::string bytes, const ReadOptions& options, const ReadTargets& targets) {
     ReadResult result;
+    const bool endsOnABreak = !bytes.empty() && std::isspace(static_cast<unsigned char>(bytes.back()));
     datafile::Reader reader(std::move(bytes));
     std::istream& in = reader.In();
     RecordContext context(in, options);
@@ -24,6 +26,7 @@ ReadResult ReadObjectList(std::string bytes, const ReadOptions& options, const R
         in >> std::ws;
         if (reader.AtEnd()) {
             result.toTheEnd = true;
+            result.unended = !result.tags.empty() && !endsOnABreak;
             break;
         }
         // A tag that is not a number ends the file like a negative one: a failed read must not

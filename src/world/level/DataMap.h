@@ -21,6 +21,9 @@ struct ReadResult {
     std::vector<int> tags;  // every record read whole, in file order
     bool cut = false;       // reading stopped at a field that could not be read
     bool toTheEnd = false;  // reading stopped at the end of the file or at a negative tag
+    // The file stops inside its last record: nothing follows its last field, where every record
+    // the game writes ends in a line end or a blank. A free text cut there still reads.
+    bool unended = false;
 };
 
 // Reads the records of a level data file held in memory. Reading ends at the end, at a negative

@@ -13,6 +13,7 @@
 #include "render/Sprite.h"
 #include "world/Entity.h"
 #include "world/EntityManager.h"
+#include "world/KeptCopies.h"
 #include "world/NavGraph.h"
 #include "world/PhysicsWorld.h"
 #include "world/PlayerState.h"
@@ -335,6 +336,19 @@ void Level::BuildFromTerrainBitmap(const std::string& levelPath) {
     }
 }
 
+bool Level::KeepDamagedCopyAside() {
+    std::string bytes;
+    const plat::FileState state = plat::ProbeFile(damagedCopy);
+    if (state != plat::FileState::Missing &&
+        (state != plat::FileState::Readable || !plat::ReadWholeFile(damagedCopy, bytes) ||
+         !KeepDamagedCopy(damagedCopy, bytes, "level copy \"" + damagedCopy + "\""))) {
+        Say("The level copy " + damagedCopy + " is not replaced and the level is not saved");
+        return false;
+    }
+    damagedCopy.clear();
+    return true;
+}
+
 bool Level::LoadOrSave(const std::string& levelPath, bool save, int spawnId, const std::string* dataFolder) {
     if (levelPath.size() > kMaxLevelFolder || (dataFolder && dataFolder->size() > kMaxDataFolder)) {
         Say("Level folder path too long: " + (dataFolder ? *dataFolder : levelPath));
@@ -348,6 +362,9 @@ bool Level::LoadOrSave(const std::string& levelPath, bool save, int spawnId, con
     const std::string& folder = dataFolder ? *dataFolder : levelPath;
     std::string dataPath = folder + "\\data.map";
     if (save) {
+        if (!damagedCopy.empty() && damagedCopy == dataPath && !KeepDamagedCopyAside()) {
+            return false;
+        }
         std::string intro = gServices ? gServices->GetLevelName() : std::string();
         ConversationTable noConversations;
         EntityManager noEntities;
@@ -431,7 +448,11 @@ bool Level::LoadOrSave(const std::string& levelPath, bool save, int spawnId, con
     ReadResult read;
     const bool opened = ReadDataMap(dataPath, options, &read);
     // Every file the game writes starts with the intro record and reads to its end.
-    dataReadWhole = opened && read.toTheEnd && !read.tags.empty();
+    dataReadWhole = opened && read.toTheEnd && !read.unended && !read.tags.empty();
+    // A player's copy that is not whole stays as it is until a save would replace it.
+    if (dataFolder) {
+        damagedCopy = opened && !dataReadWhole ? dataPath : std::string();
+    }
     return opened;
 }
 

@@ -75,6 +75,12 @@ class Level {
     bool dataReadWhole = false;
 
   private:
+    // Keeps the damaged copy the last load of a player's copy found aside; false when it
+    // could not be kept, and the copy must not be replaced.
+    bool KeepDamagedCopyAside();
+
+    // The player's copy the last such load found not whole, until it is kept aside.
+    std::string damagedCopy;
     std::unique_ptr<Camera> camera;
 };
 
