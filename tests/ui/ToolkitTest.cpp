@@ -333,7 +333,7 @@ TEST_F(Toolkit, WithNoMenusTheWorldMouseStillFollowsTheCursorAndTheLatchStays) {
     ui.app.camera = nullptr;
 }
 
-TEST_F(Toolkit, ButtonSizesFollowTheLabelAndLongLabelsKeepTheirFirst255Characters) {
+TEST_F(Toolkit, ButtonSizesFollowTheWholeLabelAndLongLabelsShowTheirFirst255Characters) {
     int w100 = 0, h = 0;
     ui.renderer->MeasureText(0, "Options", &w100, &h);
     Button* sized = new Button(400, 10, "Options", 0, nullptr, nullptr, true, 0, -1);
@@ -341,12 +341,21 @@ TEST_F(Toolkit, ButtonSizesFollowTheLabelAndLongLabelsKeepTheirFirst255Character
     EXPECT_EQ(sized->bottom - sized->top, static_cast<int>(static_cast<float>(h) * 1.5f));
     EXPECT_EQ(sized->left, 400 - (sized->right - sized->left) / 2) << "centred on x";
 
-    const std::string longLabel(300, 'w');
-    Button* cut = new Button(0, 100, longLabel.c_str(), 0, nullptr, nullptr, false, 0, -1);
-    EXPECT_EQ(std::strlen(cut->label), 255u);
-    int wCut = 0;
-    ui.renderer->MeasureText(0, std::string(255, 'w').c_str(), &wCut, &h);
-    EXPECT_EQ(cut->right - cut->left, wCut + 60) << "sized for what it shows";
+    // Around the 256-character edge: the label shows at most 255, the size takes them all.
+    for (size_t length : {255u, 256u, 300u}) {
+        SCOPED_TRACE(length);
+        const std::string longLabel(length, 'w');
+        Button* b = new Button(0, 100, longLabel.c_str(), 0, nullptr, nullptr, false, 0, -1);
+        EXPECT_EQ(std::string(b->label), std::string(std::min<size_t>(length, 255), 'w'));
+        int whole = 0;
+        ui.renderer->MeasureText(0, longLabel.c_str(), &whole, &h);
+        EXPECT_EQ(b->right - b->left, whole + 60);
+        EXPECT_FLOAT_EQ(b->labelOffsetX, static_cast<float>(b->right - b->left) * 0.5f - whole * 0.5f);
+    }
+    int w255 = 0, w300 = 0;
+    ui.renderer->MeasureText(0, std::string(255, 'w').c_str(), &w255, &h);
+    ui.renderer->MeasureText(0, std::string(300, 'w').c_str(), &w300, &h);
+    EXPECT_GT(w300, w255) << "the measure tells the lengths apart";
 }
 
 TEST_F(Toolkit, LabelAndPanelWithoutASizeAreEmptyAndSaySo) {

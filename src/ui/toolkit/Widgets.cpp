@@ -96,11 +96,12 @@ Button::Button(int x, int y, const char* labelText, int valueGiven, const float*
                bool centre, int fontIndex, int textureSlot)
     : value(valueGiven), font(fontIndex) {
     texture = textureSlot == -1 ? LoadUiTexture(kDefaultButtonFace, true) : textureSlot;
-    // A long label keeps its first 255 characters, and the button is sized for what it shows.
-    std::strncpy(label, labelText ? labelText : "", kLabelSize - 1);
+    // A long label shows its first 255 characters; the button is sized on the whole text.
+    const char* whole = labelText ? labelText : "";
+    std::strncpy(label, whole, kLabelSize - 1);
     label[kLabelSize - 1] = '\0';
     int textWidth = 0, textHeight = 0;
-    Measure(font, label, textWidth, textHeight);
+    Measure(font, whole, textWidth, textHeight);
     int width = 0, height = 0;
     if (size) {
         width = Trunc(size[0]);
