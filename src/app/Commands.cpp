@@ -7,6 +7,7 @@
 
 #include "app/Application.h"
 #include "app/InputManager.h"
+#include "base/Debug.h"
 #include "base/Hooks.h"
 #include "base/Services.h"
 #include "base/Timer.h"
@@ -111,6 +112,9 @@ void Application::RegisterCommands() {
 bool Application::LoadCommandBindings(const char* path) {
     std::ifstream in;
     if (!plat::OpenRead(in, path)) {
+        DebugPrint((std::string(path) + (plat::FileExists(path) ? " cannot be read" : " is missing") +
+                    "; the built-in keys stay")
+                       .c_str());
         return false;
     }
     ReadCommandBindings(in);

@@ -3,11 +3,20 @@
 #include <algorithm>
 
 #include "app/Application.h"
+#include "base/Debug.h"
 #include "base/IdTable.h"
 #include "base/Random.h"
 #include "platform/emu/Crt.h"
+#include "platform/emu/Files.h"
 
 namespace audio = plat::audio;
+
+namespace {
+
+// Without a device every load fails; that is said once, by the audio layer.
+bool audioOpen = false;
+
+}  // namespace
 
 SoundManager* gSound = nullptr;
 int CurrentMusicTrack = 0;
@@ -107,6 +116,7 @@ void SoundManager::Clear() {
 
 void SoundManager::Shutdown() {
     audio::Free();
+    audioOpen = false;
     Clear();
 }
 
@@ -118,9 +128,18 @@ void SoundManager::SetMusicVolume(int v) {
     musicVolume = std::clamp(v, 0, 100);
 }
 
+void SoundManager::ReportFailure(const char* kind, const char* path) {
+    if (!audioOpen || !path || !reportedFailures.insert(path).second) {
+        return;
+    }
+    const char* why = plat::FileExists(path) ? "could not be decoded" : "is missing";
+    DebugPrint((std::string(kind) + " \"" + path + "\" " + why + "; the game plays on without it").c_str());
+}
+
 bool SoundManager::LoadMusic(int id, const char* path) {
     audio::Handle h = audio::StreamCreateFile(path);
     if (h == 0) {
+        ReportFailure("Music", path);
         return false;
     }
     music[id] = h;
@@ -130,6 +149,7 @@ bool SoundManager::LoadMusic(int id, const char* path) {
 bool SoundManager::LoadSample(int id, const char* path) {
     audio::Handle h = audio::SampleLoad(path, 3, true);
     if (h == 0) {
+        ReportFailure("Sound", path);
         return false;
     }
     samples[id] = h;
@@ -161,7 +181,8 @@ bool SoundManager::IsMusicPlaying(int id) const {
 }
 
 bool InitAudio() {
-    return audio::Init(-1, 44100);
+    audioOpen = audio::Init(-1, 44100);
+    return audioOpen;
 }
 
 int Application::LoadSoundEffects() {

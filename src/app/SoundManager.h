@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <set>
+#include <string>
 
 #include "base/SoundId.h"
 #include "platform/emu/Audio.h"
@@ -42,6 +44,10 @@ class SoundManager {
 
   private:
     static plat::audio::Handle Lookup(const std::map<int, plat::audio::Handle>& m, int id);
+    // One debug line for each file that fails to load while there is sound at all.
+    void ReportFailure(const char* kind, const char* path);
+
+    std::set<std::string> reportedFailures;
 };
 
 // Starts the default audio device at 44,100 Hz; true on success.

@@ -83,6 +83,9 @@ void Renderer::ReleaseDevice() {
 bool Renderer::LoadSettings() {
     std::string text;
     if (!plat::ReadTextFile("Renderer.ini", text)) {
+        DebugPrint(plat::FileExists("Renderer.ini")
+                       ? "Renderer.ini cannot be read; the built-in settings stay"
+                       : "Renderer.ini is missing; the built-in settings stay");
         return false;
     }
     ApplySettingsText(text);

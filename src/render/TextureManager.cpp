@@ -1,5 +1,7 @@
 #include "render/TextureManager.h"
 
+#include "base/Debug.h"
+#include "platform/emu/Files.h"
 #include "render/Renderer.h"
 
 TextureManager* TextureManagerInstance = nullptr;
@@ -60,6 +62,9 @@ int TextureManager::Load(const std::string& name, plat::gfx::Format format, int 
         if (takenHere) {
             freeSlots.push_back(slot);
         }
+        if (device && loader) {
+            ReportFailure(name);
+        }
         return -1;
     }
     Slot& entry = slots[static_cast<size_t>(slot)];
@@ -82,6 +87,14 @@ int TextureManager::Load(const std::string& name, plat::gfx::Format format, int 
     record->imageHeight = static_cast<int>(info.height);
     entry.record = record;
     return slot;
+}
+
+void TextureManager::ReportFailure(const std::string& name) {
+    if (!reportedFailures.insert(name).second) {
+        return;
+    }
+    const char* why = plat::FileExists(name) ? "could not be decoded" : "is missing";
+    DebugPrint(("Texture \"" + name + "\" " + why + "; drawn without it").c_str());
 }
 
 plat::gfx::Texture* TextureManager::GetTexture(int slot) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/emu/Gfx.h"
@@ -70,7 +71,11 @@ class TextureManager {
     std::array<Slot, kTextureSlots> slots;
 
   private:
+    // One debug line for each name that fails to load, however often it is asked for.
+    void ReportFailure(const std::string& name);
+
     Loader loader;
+    std::set<std::string> reportedFailures;
 };
 
 extern TextureManager* TextureManagerInstance;

@@ -11,6 +11,7 @@
 #include "base/Random.h"
 #include "platform/emu/Audio.h"
 #include "platform/emu/Clock.h"
+#include "platform/emu/Debug.h"
 #include "support/ProgramFixture.h"
 
 namespace {
@@ -121,6 +122,43 @@ TEST(MusicOnDisk, TracksSoundAndAnEndedTrackIsFollowedByAnother) {
         loudest = std::max(loudest, std::abs(static_cast<int>(v)));
     }
     EXPECT_GT(loudest, 2000) << "the music came out silent";
+}
+
+TEST(SoundFiles, EachMissingOrUndecodableFileIsNamedInOneDebugLine) {
+    TempFolder folder;
+    folder.Write("SFX/GUI/BUTTON/SFX_BUTTON_OVER.wav", "RIFF but nothing after it");
+    folder.Write("Music/track1_low.ogg", "OggS and then noise");
+    folder.Write("Music/track3_low.ogg", OggTone(440.0, 0.1));
+    std::vector<std::string> lines;
+    plat::CaptureDebugOutput(&lines);
+    {
+        plat::Drivers drivers("sdl");
+        ProgramObjects objects(drivers);
+        SoundManager& sound = objects.sound;
+        // No device yet: every load fails, and none of them is the file's fault.
+        EXPECT_FALSE(sound.LoadSample(0, SoundFileTable[0].path));
+        EXPECT_TRUE(lines.empty());
+        ASSERT_TRUE(InitAudio());
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_FALSE(sound.LoadSample(0, SoundFileTable[0].path));
+            // Three ids play the same missing file.
+            for (int id : {1, 6, 7}) {
+                EXPECT_FALSE(sound.LoadSample(id, SoundFileTable[id].path));
+            }
+            EXPECT_FALSE(sound.LoadMusic(0, MusicTrackFiles[0]));
+            EXPECT_FALSE(sound.LoadMusic(1, MusicTrackFiles[1]));
+            EXPECT_TRUE(sound.LoadMusic(2, MusicTrackFiles[2]));
+        }
+        sound.Shutdown();
+    }
+    plat::CaptureDebugOutput(nullptr);
+    const std::vector<std::string> expected = {
+        "Sound \"SFX/GUI/BUTTON/SFX_BUTTON_OVER.wav\" could not be decoded; the game plays on without it",
+        "Sound \"SFX/GUI/BUTTON/SFX_BUTTON_PRESS.wav\" is missing; the game plays on without it",
+        "Music \"Music\\track1_low.ogg\" could not be decoded; the game plays on without it",
+        "Music \"Music\\track2_low.ogg\" is missing; the game plays on without it",
+    };
+    EXPECT_EQ(lines, expected);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "app/Commands.h"
 #include "base/Hooks.h"
 #include "base/Timer.h"
+#include "platform/emu/Debug.h"
 #include "platform/fakes/FakeClock.h"
 #include "world/PlayerState.h"
 
@@ -133,9 +134,13 @@ INSTANTIATE_TEST_SUITE_P(
         BindingCase{"NameCaseMatters", "c_escapemenu DIK_Q", key::Escape}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Commands, MissingFileKeepsTheBuiltInKey) {
+TEST_F(Commands, MissingFileKeepsTheBuiltInKeyAndSaysSoOnce) {
+    std::vector<std::string> lines;
+    plat::CaptureDebugOutput(&lines);
     EXPECT_FALSE(app.LoadCommandBindings("Default.commands"));
+    plat::CaptureDebugOutput(nullptr);
     EXPECT_EQ(EscapeKey(), key::Escape);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Default.commands is missing; the built-in keys stay"}));
 }
 
 TEST_F(Commands, KeyNamesCoverTheTable) {

@@ -7,6 +7,7 @@
 
 #include "RenderFixture.h"
 #include "base/Timer.h"
+#include "platform/emu/Debug.h"
 #include "render/Camera.h"
 #include "render/RenderCommand.h"
 #include "render/Sprite.h"
@@ -45,7 +46,15 @@ TEST_F(Settings, RendererIniLinesAndTheirEffects) {
 }
 
 TEST_F(Settings, MissingFileKeepsDefaultsAndTheBackBufferIsAlways800x600) {
+    std::vector<std::string> lines;
+    plat::CaptureDebugOutput(&lines);
     EXPECT_FALSE(Renderer::LoadSettings());
+    std::filesystem::create_directory("Renderer.ini");
+    EXPECT_FALSE(Renderer::LoadSettings());
+    std::filesystem::remove("Renderer.ini");
+    plat::CaptureDebugOutput(nullptr);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Renderer.ini is missing; the built-in settings stay",
+                                               "Renderer.ini cannot be read; the built-in settings stay"}));
     EXPECT_EQ(RendererSettings.r_width, 800);
     folder.Write("Renderer.ini", "r_width 1024\nr_height 768\n");
     ASSERT_TRUE(Make());

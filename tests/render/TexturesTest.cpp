@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "RenderFixture.h"
+#include "platform/emu/Debug.h"
+#include "support/TempFolder.h"
 
 using plat::gfx::Format;
 
@@ -34,6 +36,27 @@ TEST_F(TextureSlots, SpellingsAreDistinctKeysAndFailuresTakeNoSlot) {
     EXPECT_EQ(textures.Load("good2", Format::DXT3), 4) << "the failed load gave its slot back";
     EXPECT_EQ(textures.Load("missing", Format::DXT3), -1) << "a failed name is tried again, and fails again";
     EXPECT_EQ(textures.loadedCount, 5);
+}
+
+TEST_F(TextureSlots, EachMissingOrUndecodableTextureIsNamedInOneDebugLine) {
+    TempFolder folder;
+    folder.Write("Textures/bad.png", "not a picture at all");
+    const uint32_t pixels[4] = {0xFF102030u, 0xFF405060u, 0xFF708090u, 0xFFA0B0C0u};
+    ASSERT_TRUE(plat::img::SavePng("Textures/good.png", pixels, 2, 2));
+    TextureManager files(&device, 0, 0, 0);  // the image decoder, not the fake
+    std::vector<std::string> lines;
+    plat::CaptureDebugOutput(&lines);
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(files.Load("Textures\\gone.png", Format::A8R8G8B8), -1);
+        EXPECT_EQ(files.Load("Textures/bad.png", Format::A8R8G8B8), -1);
+        EXPECT_EQ(files.Load("Textures/good.png", Format::A8R8G8B8), 0);
+    }
+    plat::CaptureDebugOutput(nullptr);
+    const std::vector<std::string> expected = {
+        "Texture \"Textures\\gone.png\" is missing; drawn without it",
+        "Texture \"Textures/bad.png\" could not be decoded; drawn without it",
+    };
+    EXPECT_EQ(lines, expected);
 }
 
 TEST_F(TextureSlots, The513thNameGetsNoSlotUntilOneIsReleased) {
