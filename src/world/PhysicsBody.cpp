@@ -224,3 +224,18 @@ void PhysicsBody::Release() {
     geom = nullptr;
     world = nullptr;
 }
+
+std::unique_ptr<PhysicsBody> MakeLiveBody(Entity* owner) {
+    auto body = std::make_unique<PhysicsBody>();
+    body->Create(0, false);
+    body->SetUserData(owner);
+    return body;
+}
+
+std::unique_ptr<PhysicsBody> MakeParkedBody(Entity* owner, int kind, bool nonSolid) {
+    auto body = std::make_unique<PhysicsBody>();
+    body->Create(kind, nonSolid);
+    body->SetUserData(owner);
+    body->SetParked(true);
+    return body;
+}

@@ -1,6 +1,8 @@
 #pragma once
 #include <ode/ode.h>
 
+#include <memory>
+
 #include "base/VecMath.h"
 
 class Entity;
@@ -56,3 +58,8 @@ class PhysicsBody {
     PhysicsWorld* world = nullptr;
     mutable bool reportedBadValue = false;
 };
+
+// A live body for an object that moves (kind 0, solid), the owner its user data.
+std::unique_ptr<PhysicsBody> MakeLiveBody(Entity* owner);
+// A sphere for an object that stays where it is put: parked at once, the owner its user data.
+std::unique_ptr<PhysicsBody> MakeParkedBody(Entity* owner, int kind, bool nonSolid);

@@ -44,9 +44,7 @@ Creature::Creature(float d) {
     depth = d;
     orientation.FromAngle(0.0f);
     triggerHealth = &health;
-    phys = std::make_unique<PhysicsBody>();
-    phys->Create(0, false);
-    phys->SetUserData(this);
+    phys = MakeLiveBody(this);
 }
 
 Creature::~Creature() {

@@ -46,9 +46,7 @@ Projectile::Projectile(float layer, bool hostileToHero) : hostile(hostileToHero)
     depth = layer;
     bool doubled = Random::Range(1, 10) == 1;
     damage = static_cast<float>(Random::Range(5, 12)) * (doubled ? 2.0f : 1.0f);
-    phys = std::make_unique<PhysicsBody>();
-    phys->Create(0, false);
-    phys->SetUserData(this);
+    phys = MakeLiveBody(this);
 }
 
 Projectile::~Projectile() {

@@ -10,12 +10,7 @@
 
 Crystal::Crystal(float d) {
     depth = d;
-    physics = objects::MakeParkedBody(this, 0, false);
-}
-
-Crystal::~Crystal() {
-    sprite.reset();
-    physics.reset();
+    physics = MakeParkedBody(this, 0, false);
 }
 
 int Crystal::GetTypeId() {
@@ -33,10 +28,6 @@ int Crystal::GetTypeId() {
 
 void Crystal::SetTexture(AnimationSheet* sheet) {
     objects::TakePicture("Crystal", sheet, 0, depth, physics.get(), sprite);
-}
-
-void Crystal::SetPosition(const Vec3& p) {
-    objects::MoveParked(p, position, *physics, sprite.get());
 }
 
 void Crystal::Spin(float dt) {
@@ -85,10 +76,5 @@ void Crystal::Update(float dt) {
 }
 
 bool Crystal::Render() {
-    if (collected || !sprite || !objects::HeroNearOnY(position)) {
-        return false;
-    }
-    objects::PlaceAtDepth(*sprite, depth);
-    objects::Queue(*sprite);
-    return true;
+    return !collected && PlacedObject::Render();
 }

@@ -40,12 +40,7 @@ int RandomFrame(const AnimationSheet& sheet) {
 
 Doodad::Doodad(float d, bool isSolid) : solid(isSolid) {
     SetDepth(d);
-    physics = objects::MakeParkedBody(this, kPhysicsKindScenery, !solid);
-}
-
-Doodad::~Doodad() {
-    sprite.reset();
-    physics.reset();
+    physics = MakeParkedBody(this, kPhysicsKindScenery, !solid);
 }
 
 void Doodad::SetDepth(float d) {
@@ -98,10 +93,6 @@ void Doodad::SetFrame(int frame) {
     if (sprite) {
         sprite->SetFrame(frame, false);
     }
-}
-
-void Doodad::SetPosition(const Vec3& p) {
-    objects::MoveParked(p, position, *physics, sprite.get());
 }
 
 bool Doodad::Render() {

@@ -3,10 +3,9 @@
 #include <memory>
 
 #include "base/VecMath.h"
-#include "world/Entity.h"
+#include "world/objects/PlacedObject.h"
 
 class AnimationSheet;
-class PhysicsBody;
 class Sprite;
 
 // The blue-green tint of a layer: A, R, G, B bytes from the depth, as the scenery shows it.
@@ -18,21 +17,17 @@ struct DepthTint {
 
 // Static scenery: coral, rocks, ruins, ice. A solid piece is a parked sphere the moving objects
 // bounce off; a non-solid one sits where only the draw pass looks.
-class Doodad : public Entity {
+class Doodad : public PlacedObject {
   public:
     Doodad(float depth, bool solid);
-    ~Doodad() override;
 
     int GetTypeId() override { return typeId; }
     int GetCategory() override { return kCategoryScenery; }
     bool OnCollide(Entity*) override { return false; }
     void Update(float) override {}
+    // Queued as it stands: its depth was applied with its tint.
     bool Render() override;
     void SetDepth(float d) override;
-    Vec3* GetPosition() override { return &position; }
-    void Kill() override { dead = true; }
-    bool IsDead() override { return dead; }
-    virtual void SetPosition(const Vec3& p);
 
     // A random frame of the sheet, the sphere a third of the cell's smaller side. A null sheet
     // (a texture that did not load) leaves the piece without a picture and without a collider.
@@ -47,19 +42,10 @@ class Doodad : public Entity {
     void SetTypeId(int t) { typeId = t; }
     void SetFrame(int frame);
 
-    Sprite* GetSprite() const { return sprite.get(); }
-    PhysicsBody* Physics() const { return physics.get(); }
-
     Orientation orientation;
-    Vec3 position;
-    bool dead = false;
     int typeId = SAVE_NONE;
     bool fade = false;
     bool solid = false;
-
-  private:
-    std::unique_ptr<Sprite> sprite;
-    std::unique_ptr<PhysicsBody> physics;
 };
 
 // An entry point of a level; the level reader puts the hero on the one whose id it was asked for.

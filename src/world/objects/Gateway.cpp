@@ -10,12 +10,7 @@
 
 Gateway::Gateway(float d) {
     depth = d;
-    physics = objects::MakeParkedBody(this, kPhysicsKindScenery, false);
-}
-
-Gateway::~Gateway() {
-    sprite.reset();
-    physics.reset();
+    physics = MakeParkedBody(this, kPhysicsKindScenery, false);
 }
 
 void Gateway::SetTexture(AnimationSheet* sheet) {
@@ -43,10 +38,6 @@ void Gateway::SetTint(int red, int green, int blue, int alpha) {
 void Gateway::SetKeysFromRecord(uint32_t openKeyWord, uint32_t closeKeyWord) {
     openKey = static_cast<int32_t>(openKeyWord);
     closeKey = static_cast<int32_t>(closeKeyWord);
-}
-
-void Gateway::SetPosition(const Vec3& p) {
-    objects::MoveParked(p, position, *physics, sprite.get());
 }
 
 bool Gateway::OnCollide(Entity* other) {
@@ -109,13 +100,4 @@ void Gateway::Update(float dt) {
         closedBy = TakeKey(*k);
         ShowFrame();
     }
-}
-
-bool Gateway::Render() {
-    if (!sprite || !objects::HeroNearOnY(position)) {
-        return false;
-    }
-    objects::PlaceAtDepth(*sprite, depth);
-    objects::Queue(*sprite);
-    return true;
 }

@@ -1,39 +1,29 @@
 #pragma once
 #include <cstdint>
-#include <memory>
 
 #include "base/SoundId.h"
-#include "base/VecMath.h"
-#include "world/Entity.h"
+#include "world/objects/PlacedObject.h"
 
 class AnimationSheet;
 class Movable;
-class PhysicsBody;
-class Sprite;
 
 // A gate in the scenery, drawn as a clam: solid while closed. The hero opens it by touching it
 // and, within a moment, holding the right key on it; another key closes it, and so does a
 // drifting bubble of ice-life.
-class Gateway : public Entity {
+class Gateway : public PlacedObject {
   public:
     static constexpr float kUseWindow = 1.5f;
     static constexpr float kKeyReach = 50.0f;
-    // Opening plays the shutting clam and closing the opening one, as the game always has.
+    // The gate opens to the clam shutting and closes to the clam opening.
     static constexpr int kOpenSound = kSoundClamShut;
     static constexpr int kCloseSound = kSoundClamOpen;
 
     explicit Gateway(float depth);
-    ~Gateway() override;
 
     int GetTypeId() override { return SAVE_NONE; }
     int GetCategory() override { return kCategoryGateway; }
     bool OnCollide(Entity* other) override;
     void Update(float dt) override;
-    bool Render() override;
-    Vec3* GetPosition() override { return &position; }
-    void Kill() override { dead = true; }
-    bool IsDead() override { return dead; }
-    virtual void SetPosition(const Vec3& p);
 
     // Frame 1 (closed) and a sphere of half the cell's diagonal; a null sheet leaves it unseen.
     void SetTexture(AnimationSheet* sheet);
@@ -43,11 +33,6 @@ class Gateway : public Entity {
     // Keys as level records hold them, unsigned: 4294967295 is the chest's key, -1.
     void SetKeysFromRecord(uint32_t openKeyWord, uint32_t closeKeyWord);
 
-    Sprite* GetSprite() const { return sprite.get(); }
-    PhysicsBody* Physics() const { return physics.get(); }
-
-    Vec3 position;
-    bool dead = false;
     // The keys that stayed on the gate; compared, never followed.
     const Movable* closedBy = nullptr;
     const Movable* openedBy = nullptr;
@@ -61,9 +46,6 @@ class Gateway : public Entity {
     // Takes the carried key k onto the gate.
     const Movable* TakeKey(Movable& k);
     void ShowFrame();
-
-    std::unique_ptr<PhysicsBody> physics;
-    std::unique_ptr<Sprite> sprite;
 };
 
 // Every gate of a level.

@@ -22,20 +22,11 @@ Vec3 BubbleVelocity(int first, int second, float speed) {
 
 HeatVent::HeatVent(float d) {
     depth = d;
-    physics = objects::MakeParkedBody(this, kPhysicsKindScenery, false);
-}
-
-HeatVent::~HeatVent() {
-    sprite.reset();
-    physics.reset();
+    physics = MakeParkedBody(this, kPhysicsKindScenery, false);
 }
 
 void HeatVent::SetTexture(AnimationSheet* sheet) {
     objects::TakePicture("HeatVent", sheet, 1, depth, physics.get(), sprite);
-}
-
-void HeatVent::SetPosition(const Vec3& p) {
-    objects::MoveParked(p, position, *physics, sprite.get());
 }
 
 void HeatVent::Emit() {
@@ -61,13 +52,4 @@ void HeatVent::Update(float dt) {
     }
     emitTimer = kEmitInterval;
     Emit();
-}
-
-bool HeatVent::Render() {
-    if (!sprite || !objects::HeroNearOnY(position)) {
-        return false;
-    }
-    objects::PlaceAtDepth(*sprite, depth);
-    objects::Queue(*sprite);
-    return true;
 }

@@ -18,28 +18,15 @@ float UseCarriedItem(Entity* item) {
 
 Movable::Movable(float d) {
     depth = d;
-    physics = std::make_unique<PhysicsBody>();
-    physics->Create(0, false);
-    physics->SetUserData(this);
-}
-
-Movable::~Movable() {
-    sprite.reset();
-    physics.reset();
+    physics = MakeLiveBody(this);
 }
 
 void Movable::SetTexture(AnimationSheet* sheet) {
     objects::TakePicture("Movable", sheet, 0, depth, physics.get(), sprite);
 }
 
-void Movable::SetPosition(const Vec3& p) {
-    position = p;
-    if (physics) {
-        physics->SetPosition(p);
-    }
-    if (sprite) {
-        sprite->SetPosition(p);
-    }
+void Movable::PlaceBody(const Vec3& p) {
+    physics->SetPosition(p);
 }
 
 void Movable::SetVelocity(const Vec3& v) {

@@ -1,16 +1,12 @@
 #pragma once
-#include <memory>
-
 #include "base/VecMath.h"
-#include "world/Entity.h"
+#include "world/objects/PlacedObject.h"
 
 class AnimationSheet;
-class PhysicsBody;
-class Sprite;
 
 // A loose object in the water: a rock, a gate key, a bubble of ice-life. It drifts and slows,
 // bounces off scenery and gates, and the hero can carry it in his mouth and spit it out.
-class Movable : public Entity {
+class Movable : public PlacedObject {
   public:
     static constexpr float kPickReach = 32.0f;
     static constexpr float kSpitSpeed = 420.0f;
@@ -18,7 +14,6 @@ class Movable : public Entity {
     static constexpr float kFadeTime = 3.0f;
 
     explicit Movable(float depth);
-    ~Movable() override;
 
     // A drifting bubble or a key fading on a gate is gone within seconds: neither is written back
     // to the level, where it would come back as a loose object on every visit.
@@ -26,11 +21,8 @@ class Movable : public Entity {
     int GetCategory() override { return kCategoryMovable; }
     bool OnCollide(Entity* other) override;
     void Update(float dt) override;
+    // Carried, at its depth wherever the hero is; loose, faded while the hero is near.
     bool Render() override;
-    Vec3* GetPosition() override { return &position; }
-    void Kill() override { dead = true; }
-    bool IsDead() override { return dead; }
-    virtual void SetPosition(const Vec3& p);
     // Ignored while carried or released; sets the cruising speed to the length of v.
     virtual void SetVelocity(const Vec3& v);
     virtual void Use() {}
@@ -40,13 +32,7 @@ class Movable : public Entity {
     // Frame 0 and a sphere of half the cell's diagonal; a null sheet leaves it unseen.
     void SetTexture(AnimationSheet* sheet);
 
-    Sprite* GetSprite() const { return sprite.get(); }
-    // Null once the physics is switched off.
-    PhysicsBody* Physics() const { return physics.get(); }
-
     Vec3 velocity;
-    Vec3 position;
-    bool dead = false;
     bool heroTouched = false;
     bool carried = false;
     bool rightLatch = false;
@@ -58,6 +44,8 @@ class Movable : public Entity {
     int keyKind = 0;
 
   protected:
+    // Only a live body is set there; a parked one stays.
+    void PlaceBody(const Vec3& p) override;
     // Lifetime, following the body and the drag or the cruise; false when the object died.
     bool StepLifetime(float dt);
     void FollowBody();
@@ -69,9 +57,6 @@ class Movable : public Entity {
     // Moves to the hero's mouth and takes his turn; false when there is no hero.
     bool SitInMouth();
     void QueueFaded();
-
-    std::unique_ptr<PhysicsBody> physics;
-    std::unique_ptr<Sprite> sprite;
 };
 
 // The drag callback of a carried object: Use, and 0.

@@ -43,14 +43,6 @@ float HalfDiagonal(const AnimationSheet& sheet) {
     return std::sqrt(w * w + h * h) * 0.5f;
 }
 
-std::unique_ptr<PhysicsBody> MakeParkedBody(Entity* owner, int kind, bool nonSolid) {
-    auto body = std::make_unique<PhysicsBody>();
-    body->Create(kind, nonSolid);
-    body->SetUserData(owner);
-    body->SetParked(true);
-    return body;
-}
-
 bool TakePicture(const char* who, AnimationSheet* sheet, int frame, float depth, PhysicsBody* physics,
                  std::unique_ptr<Sprite>& sprite) {
     if (!sheet) {
@@ -63,14 +55,6 @@ bool TakePicture(const char* who, AnimationSheet* sheet, int frame, float depth,
     }
     PlaceAtDepth(*sprite, depth);
     return true;
-}
-
-void MoveParked(const Vec3& p, Vec3& position, PhysicsBody& physics, Sprite* sprite) {
-    position = p;
-    physics.MoveParked(p);
-    if (sprite) {
-        sprite->SetPosition(p);
-    }
 }
 
 void Queue(Sprite& sprite) {

@@ -28,17 +28,11 @@ void PlaceAtDepth(Sprite& sprite, float depth);
 // Half the diagonal of a cell of the sheet.
 float HalfDiagonal(const AnimationSheet& sheet);
 
-// A sphere for an object that stays where it is put: parked at once, the owner its user data.
-std::unique_ptr<PhysicsBody> MakeParkedBody(Entity* owner, int kind, bool nonSolid);
-
 // The picture most objects take: frame on the sheet, the sphere (when there is one) half the
 // cell's diagonal, the sprite at depth. A null sheet keeps what the object had, says so for who,
 // and gives false.
 bool TakePicture(const char* who, AnimationSheet* sheet, int frame, float depth, PhysicsBody* physics,
                  std::unique_ptr<Sprite>& sprite);
-
-// A parked object moved to p: its position, its sphere and its sprite when it has one.
-void MoveParked(const Vec3& p, Vec3& position, PhysicsBody& physics, Sprite* sprite);
 
 // Into the frame's sorted batch, when there is a renderer.
 void Queue(Sprite& sprite);

@@ -45,9 +45,7 @@ void TriggerZone::SetFlags(int bits, float value) {
     } else if (bits & kZoneCountdown) {
         countdownTotal = value;
     } else if (bits <= kZoneCreatureLeaves && !physics) {
-        physics = std::make_unique<PhysicsBody>();
-        physics->Create(0, false);
-        physics->SetUserData(this);
+        physics = MakeLiveBody(this);
         physics->SetPosition(position);
         physics->SetRadius(radius);
         physics->SetParked(true);

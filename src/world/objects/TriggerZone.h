@@ -4,11 +4,9 @@
 #include <vector>
 
 #include "base/VecMath.h"
-#include "world/Entity.h"
+#include "world/objects/PlacedObject.h"
 
 class AnimationSheet;
-class PhysicsBody;
-class Sprite;
 class TriggerZone;
 
 // Where a level-end zone leads: the text shown to the player, the level and its entry point.
@@ -35,7 +33,7 @@ enum ZoneFlag : int {
 
 // A circle in the level that runs its actions when a test passes: the whirlpool at the end of a
 // level, the hidden zones that end it once the hero has grown or eaten enough.
-class TriggerZone : public Entity {
+class TriggerZone : public PlacedObject {
   public:
     static constexpr float kDepth = 44.0f;
     static constexpr int kDefaultTypeId = 129;
@@ -47,15 +45,14 @@ class TriggerZone : public Entity {
     int GetCategory() override { return kCategoryTriggerZone; }
     bool OnCollide(Entity* other) override;
     void Update(float dt) override;
+    // At its point, without its depth, while the hero is near.
     bool Render() override;
-    Vec3* GetPosition() override { return &position; }
-    void Kill() override { dead = true; }
-    bool IsDead() override { return dead; }
     // The threshold is the zone's own and lives as long as it.
     virtual void AddCondition(ZoneCallback callback, float threshold);
     // data is not the zone's.
     virtual void AddAction(ZoneCallback callback, void* data);
-    virtual void SetPosition(const Vec3& p);
+    // The picture follows at the next draw.
+    void SetPosition(const Vec3& p) override;
 
     // Turns on built-in tests. 0x20 takes value as the hero distance, 0x40 as the countdown
     // total; the touch tests (bits up to 16) give the zone its sphere.
@@ -75,14 +72,10 @@ class TriggerZone : public Entity {
     void RunActions();
     void CompleteQuest();
 
-    PhysicsBody* Physics() const { return physics.get(); }
-    Sprite* GetSprite() const { return sprite.get(); }
     float Radius() const { return radius; }
 
     float countdown = 0.0f;
     float period = 0.0f;
-    Vec3 position;
-    bool dead = false;
     int flags = 0;
     float heroDistance = 0.0f;
     float countdownTotal = 0.0f;
@@ -113,11 +106,9 @@ class TriggerZone : public Entity {
     };
 
     float radius = 64.0f;
-    std::unique_ptr<PhysicsBody> physics;
     std::vector<Action> actions;
     std::vector<std::unique_ptr<Condition>> conditions;
     std::vector<std::unique_ptr<LevelExitRequest>> exitRequests;
-    std::unique_ptr<Sprite> sprite;
 };
 
 // 1 once the hero's size has reached the threshold data points to.
