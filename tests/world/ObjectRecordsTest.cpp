@@ -1,6 +1,11 @@
+#include <cmath>
+#include <functional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "ObjectsFixture.h"
+#include "platform/emu/Debug.h"
 #include "render/Sprite.h"
 #include "world/creatures/Creature.h"
 #include "world/level/Conversation.h"
@@ -105,6 +110,96 @@ TEST_F(ObjectRecordsTest, AChestWithoutItsSheetWritesBackTheFrameItRead) {
             EXPECT_EQ(EncodeDataMap("", conversations, manager), written) << "save " << save;
         }
     }
+}
+
+// Numbers beyond what the game can use are brought within it as they are read, so none reaches
+// infinity once summed or scaled, and the file written back holds the usable value.
+TEST_F(ObjectRecordsTest, NumbersBeyondWhatTheGameUsesAreClampedAsTheyAreRead) {
+    std::vector<std::string> lines;
+    plat::CaptureDebugOutput(&lines);
+    const std::string chestHead = "31 0 0 1 5 0 a ";
+    const std::string chestTail = "9 sRing\n";
+    struct Field {
+        std::string name;
+        std::string before, after;  // the record around the value
+        std::function<float()> value;
+        float low, high;
+    };
+    std::vector<Field> fields = {
+        {"crystal scale", "1 0 0 0 ", " 82\n",
+         [&] { return First<Crystal>()->GetSprite()->scale[0] / 0.75f; }, -16.0f, 16.0f},
+        {"crystal rate", "1 0 0 0 1 ", "\n", [&] { return First<Crystal>()->temperatureRate; }, -1e4f, 1e4f},
+        // Without its sheet a gate keeps neither: the debug line shows the clamp.
+        {"gate scale", "12 0 0 ", " 0 1 2 255 0 0 255 1\n", [] { return 0.0f; }, -16.0f, 16.0f},
+        {"gate angle", "12 0 0 1 ", " 1 2 255 0 0 255 1\n", [] { return 0.0f; }, -360.0f, 360.0f},
+        {"zone threshold", "8 ", " sGrown!\nsLevels\\L\n",
+         [&] {
+             float t = -1.0f;
+             First<TriggerZone>()->FirstThreshold(t);
+             return t;
+         },
+         0.0f, 1e6f},
+        {"zone threshold", "9 ", " sFed!\nsLevels\\L\n",
+         [&] {
+             float t = -1.0f;
+             First<TriggerZone>()->FirstThreshold(t);
+             return t;
+         },
+         0.0f, 1e6f},
+    };
+    // Each of the chest's 21 item words in its place.
+    for (int word = 0; word < 21; ++word) {
+        std::string before = chestHead, after;
+        for (int i = 0; i < 21; ++i) {
+            (i < word ? before : after) += i == word ? "" : "0 ";
+        }
+        fields.push_back({"chest item word", before, " " + after + chestTail,
+                          [&, word] {
+                              const ItemStats& st = First<TreasureChest>()->item.Stats;
+                              float ItemStats::*const words[] = {
+                                  &ItemStats::Bonus3,  &ItemStats::Bonus14, &ItemStats::Bonus17,
+                                  &ItemStats::Bonus13, &ItemStats::Bonus19, &ItemStats::Bonus11,
+                                  &ItemStats::Bonus10, &ItemStats::Bonus12, &ItemStats::Bonus16,
+                                  &ItemStats::Bonus15, &ItemStats::Bonus5,  &ItemStats::Bonus8,
+                                  &ItemStats::Bonus6,  &ItemStats::Bonus18, &ItemStats::Bonus7,
+                                  &ItemStats::Bonus9,  &ItemStats::Quality, &ItemStats::Value,
+                                  &ItemStats::Bonus1,  &ItemStats::Bonus2,  &ItemStats::Bonus4};
+                              return st.*words[word];
+                          },
+                          -1e6f, 1e6f});
+    }
+    for (const Field& f : fields) {
+        for (const char* v : {"1e38", "-1e38", "3.4e38", "nan", "inf", "-inf"}) {
+            SCOPED_TRACE(f.name + " " + v + " in: " + f.before + v + f.after);
+            manager.DeleteAll();
+            lines.clear();
+            const ReadResult read = Read(f.before + v + f.after + "16 5 5\n");
+            const bool number = std::string(v).find('e') != std::string::npos;
+            if (!number) {
+                // Not a number of the file: the record and the rest of the file are not read.
+                EXPECT_TRUE(read.cut);
+                EXPECT_EQ(First<HeatVent>(), nullptr);
+                continue;
+            }
+            ASSERT_FALSE(read.cut);
+            ASSERT_NE(First<HeatVent>(), nullptr) << "the records after it are read";
+            const float got = f.value();
+            EXPECT_TRUE(std::isfinite(got));
+            EXPECT_GE(got, f.low);
+            EXPECT_LE(got, f.high);
+            bool said = false;
+            for (const std::string& line : lines) {
+                said = said || line.find(f.name) != std::string::npos;
+            }
+            EXPECT_TRUE(said) << "a debug line names the field";
+            const std::string written = EncodeDataMap("", conversations, manager);
+            EXPECT_EQ(written.find("e+38"), std::string::npos) << written;
+            manager.DeleteAll();
+            ASSERT_FALSE(Read(written).cut);
+            EXPECT_EQ(EncodeDataMap("", conversations, manager), written) << "and it stays so";
+        }
+    }
+    plat::CaptureDebugOutput(nullptr);
 }
 
 TEST_F(ObjectRecordsTest, RecordsGiveTheObjectsTheirFields) {

@@ -1,4 +1,5 @@
 #include <bit>
+#include <limits>
 #include <string>
 
 #include "ObjectsFixture.h"
@@ -332,6 +333,27 @@ TEST_F(TreasureTest, LootDropsChestsCrystalsOrRocksWithASound) {
         EXPECT_GT(bothChestAndCrystal, 0);
         EXPECT_GT(rockDrops, 0);
     }
+}
+
+// The loot bonus is a sum over saved items: one that is not a number drops loot as no bonus does.
+TEST_F(TreasureTest, ALootBonusThatIsNotANumberDropsAsNoBonus) {
+    auto chestsOf400 = [this](float bonus) {
+        player.EquipmentBonus.Bonus14 = bonus;
+        Random::SeedWith(4242);
+        int chests = 0;
+        for (int i = 0; i < 400; ++i) {
+            SpawnLoot(Vec3(0, 0, 0), 1.0f, 5, 0);
+            manager.ForEach([&](Entity* e) { chests += dynamic_cast<TreasureChest*>(e) ? 1 : 0; });
+            manager.DeleteAll();
+        }
+        return chests;
+    };
+    const int none = chestsOf400(0.0f);
+    EXPECT_GT(none, 0);
+    EXPECT_EQ(chestsOf400(std::numeric_limits<float>::quiet_NaN()), none);
+    EXPECT_EQ(chestsOf400(std::numeric_limits<float>::infinity()), 400)
+        << "a bonus past all bounds always drops";
+    player.EquipmentBonus.Bonus14 = 0.0f;
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "world/level/LevelRecords.h"
 
+#include <algorithm>
+#include <cmath>
 #include <istream>
 #include <ostream>
+#include <sstream>
 
 #include "base/Debug.h"
 #include "render/AnimationSheet.h"
@@ -102,6 +105,22 @@ bool RecordContext::ReadPath(std::string& path, size_t maxLength) {
         DebugPrint(("Level file path refused: " + path).c_str());
         path.clear();
     }
+    return true;
+}
+
+bool RecordContext::ReadBounded(float& value, float low, float high, const char* field) {
+    float v = 0.0f;
+    if (!datafile::ReadNumber(in, v)) {
+        return false;
+    }
+    if (!(v >= low && v <= high)) {
+        const float kept = std::isnan(v) ? std::clamp(0.0f, low, high) : std::clamp(v, low, high);
+        std::ostringstream line;
+        line << "Level file: " << field << " " << v << " is out of range; " << kept << " taken";
+        DebugPrint(line.str().c_str());
+        v = kept;
+    }
+    value = v;
     return true;
 }
 

@@ -46,6 +46,9 @@ class RecordContext {
     // A free text naming a file. A path that could reach outside the game folder is refused
     // with a debug line and comes back empty; reading goes on.
     bool ReadPath(std::string& path, size_t maxLength);
+    // A number the game can use only within [low, high]: one beyond is brought to the nearer
+    // end with a debug line naming the field, so what is written back is usable too.
+    bool ReadBounded(float& value, float low, float high, const char* field);
     // A free text naming the level an exit leads to. Anything but "Levels\<one folder>" is
     // refused with a debug line and comes back empty; reading goes on.
     bool ReadLevelTarget(std::string& target);

@@ -1,11 +1,13 @@
 #include "world/level/ObjectRecords.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <istream>
 #include <ostream>
 #include <string>
 
+#include "base/Debug.h"
 #include "base/Random.h"
 #include "render/AnimationSheet.h"
 #include "render/Renderer.h"
@@ -35,6 +37,14 @@ using recordio::kUnscale;
 using recordio::Num;
 using recordio::TextureFile;
 
+// What the game can use of a record's numbers. Beyond is damage: summed over the equipment or
+// scaled by the step, such a number reaches infinity.
+constexpr float kMaxItemWord = 1.0e6f;
+constexpr float kMaxSpriteScale = 16.0f;
+constexpr float kMaxTemperatureRate = 1.0e4f;  // degrees a second
+constexpr float kMaxThreshold = 1.0e6f;        // a size or a count of meals
+constexpr float kFullTurn = 360.0f;
+
 Orientation Turned(float degrees) {
     Orientation o;
     o.FromAngle(degrees);
@@ -45,8 +55,9 @@ Orientation Turned(float degrees) {
 void ReadCrystal(int, RecordContext& c) {
     float x = 0, y = 0, scale = 0, rate = 0;
     int32_t kind = 0;
-    if (!c.ReadPosition(x, y) || !ReadInt(c.in, kind) || !ReadNumber(c.in, scale) ||
-        !ReadNumber(c.in, rate)) {
+    if (!c.ReadPosition(x, y) || !ReadInt(c.in, kind) ||
+        !c.ReadBounded(scale, -kMaxSpriteScale, kMaxSpriteScale, "crystal scale") ||
+        !c.ReadBounded(rate, -kMaxTemperatureRate, kMaxTemperatureRate, "crystal rate")) {
         return;
     }
     if (!gEntityManager) {
@@ -126,8 +137,8 @@ void WriteGoal(Entity& e, std::ostream& out) {
 void ReadLevelEnd(int tag, RecordContext& c) {
     float threshold = 0;
     LevelExitRequest request;
-    if (!ReadNumber(c.in, threshold) || !datafile::ReadFreeText(c.in, request.text) ||
-        !c.ReadLevelTarget(request.targetLevel)) {
+    if (!c.ReadBounded(threshold, 0.0f, kMaxThreshold, "zone threshold") ||
+        !datafile::ReadFreeText(c.in, request.text) || !c.ReadLevelTarget(request.targetLevel)) {
         return;
     }
     if (!gEntityManager) {
@@ -185,10 +196,19 @@ void ReadGate(int, RecordContext& c) {
     float x = 0, y = 0, scale = 0, angle = 0;
     uint32_t openKey = 0, closeKey = 0;
     int32_t red = 0, green = 0, blue = 0, alpha = 0, open = 0;
-    if (!c.ReadPosition(x, y) || !ReadNumber(c.in, scale) || !ReadNumber(c.in, angle) ||
-        !ReadUnsigned(c.in, openKey) || !ReadUnsigned(c.in, closeKey) || !ReadInt(c.in, red) ||
-        !ReadInt(c.in, green) || !ReadInt(c.in, blue) || !ReadInt(c.in, alpha) || !ReadInt(c.in, open)) {
+    if (!c.ReadPosition(x, y) || !c.ReadBounded(scale, -kMaxSpriteScale, kMaxSpriteScale, "gate scale") ||
+        !ReadNumber(c.in, angle) || !ReadUnsigned(c.in, openKey) || !ReadUnsigned(c.in, closeKey) ||
+        !ReadInt(c.in, red) || !ReadInt(c.in, green) || !ReadInt(c.in, blue) || !ReadInt(c.in, alpha) ||
+        !ReadInt(c.in, open)) {
         return;
+    }
+    if (!(std::fabs(angle) <= kFullTurn)) {
+        // The same turn within one round, so the gate looks as its file meant.
+        const float turned = std::isfinite(angle) ? std::fmod(angle, kFullTurn) : 0.0f;
+        DebugPrint(("Level file: gate angle " + datafile::FormatNumber(angle) + " is out of range; " +
+                    datafile::FormatNumber(turned) + " taken")
+                       .c_str());
+        angle = turned;
     }
     if (!gEntityManager) {
         return;  // read whole, made nowhere
@@ -351,7 +371,7 @@ void ReadChest(int, RecordContext& c) {
     std::string name;
     if (carriesItem) {
         for (float ItemStats::*word : kChestWords) {
-            if (!ReadNumber(c.in, stats.*word)) {
+            if (!c.ReadBounded(stats.*word, -kMaxItemWord, kMaxItemWord, "chest item word")) {
                 return;
             }
         }

@@ -81,6 +81,10 @@ void SpawnLoot(const Vec3& position, float lootTag, int32_t level, uint8_t elite
         return;
     }
     float bonus = gPlayerState ? gPlayerState->EquipmentBonus.Bonus14 : 0.0f;
+    // A sum of saved items may be NaN, which std::clamp lets through to the int: no bonus then.
+    if (std::isnan(bonus)) {
+        bonus = 0.0f;
+    }
     // The bonus comes from saved items: keep the sum within what an int holds.
     float raw = elite ? bonus * 0.75f + 75.0f : bonus * 0.17f + 17.0f;
     int chance = static_cast<int>(std::clamp(raw, -1e6f, 1e6f));
