@@ -1,7 +1,7 @@
 // The hero swims from every walkable cell point of every shipped level to each neighbouring one,
 // steered as the player steers him: the left button held and the cursor kept on the point he is
 // sent to, through the real fixed step against the level's solid scenery, rocks drawn anew by
-// several seeds. A gap he swims into but not through shows here as a run that never arrives.
+// several seeds and the hero setting off at several headings. A gap he swims into but not through shows here as a run that never arrives.
 //
 // One test per level, so ctest runs them side by side and names the level:
 //   ctest --test-dir build/dev -R 'HeroPassage.*HomeBase' --output-on-failure
@@ -44,8 +44,14 @@ namespace {
 const char* const kLevels[] = {"Default", "Grotto", "HomeBase", "Level1", "Level2",
                                "Level3",  "Level4", "Level5",   "Level6"};
 
-// Rocks take their sizes from the generator: each seed draws the level anew.
-constexpr int32_t kSeeds[] = {11, 2027, 40961, 777001};
+// Rocks take their sizes from the generator: each seed draws the level anew. Each also starts
+// the hero another way, as a player finds him after his last swim: facing the neighbour he is
+// sent to, a quarter turn to its left or right, or his back to it.
+struct Draw {
+    int32_t seed;
+    float turn;  // degrees from the neighbour's heading
+};
+constexpr Draw kDraws[] = {{11, 0.0f}, {2027, 90.0f}, {40961, -90.0f}, {777001, 180.0f}};
 
 // A cell's width straight or across takes him well under a second in open water; the rest is
 // room for a turn and a graze.
@@ -83,6 +89,7 @@ std::string Cells(float v) {
 struct Trip {
     int fromX = 0, fromY = 0, toX = 0, toY = 0;
     int32_t seed = 0;
+    float turn = 0.0f;
     bool arrived = false;
     float seconds = 0.0f;
     Vec3 end;
@@ -154,8 +161,8 @@ class HeroPassage : public InGameFolder, public ::testing::WithParamInterface<co
 
     // The hero at rest on a cell point, facing the way he is sent, and swum there with the left
     // button held and the cursor on the target, a frame at a time as the game runs one.
-    Trip Swim(const Vec3& from, const Vec3& to, float limit) {
-        Reset(from, to);
+    Trip Swim(const Vec3& from, const Vec3& to, float turn, float limit) {
+        Reset(from, to, turn);
         Trip run;
         const int frames = static_cast<int>(limit * 60.0f);
         for (int frame = 1; frame <= frames; ++frame) {
@@ -173,7 +180,7 @@ class HeroPassage : public InGameFolder, public ::testing::WithParamInterface<co
         return run;
     }
 
-    void Reset(const Vec3& from, const Vec3& to) {
+    void Reset(const Vec3& from, const Vec3& to, float turn) {
         dBodyID body = hero->Physics()->OdeBody();
         hero->SetPositionKeepHome(from);
         dBodySetLinearVel(body, 0, 0, 0);
@@ -182,7 +189,7 @@ class HeroPassage : public InGameFolder, public ::testing::WithParamInterface<co
         dBodySetRotation(body, still);
         dBodySetForce(body, 0, 0, 0);
         dBodySetTorque(body, 0, 0, 0);
-        const float heading = std::atan2(to.y - from.y, to.x - from.x) * 57.29578f;
+        const float heading = std::atan2(to.y - from.y, to.x - from.x) * 57.29578f + turn;
         hero->orientation.FromAngle(-heading);
         hero->facing = hero->orientation.ApplyToVector(Vec3(1.0f, 0.0f, 0.0f));
         hero->lagAngle = hero->orientation.angle;
@@ -272,7 +279,8 @@ TEST_P(HeroPassage, SwimsFromEveryCellToEachNeighbour) {
     ASSERT_TRUE(LoadLevelBitmap("Levels\\" + name + "\\terrain.bmp", terrain));
     const int width = static_cast<int>(terrain.width), height = static_cast<int>(terrain.height);
     std::vector<int> failedPerSeed;
-    for (int32_t seed : kSeeds) {
+    for (const Draw& draw : kDraws) {
+        const int32_t seed = draw.seed;
         ASSERT_TRUE(Build(name, seed)) << name << " seed " << seed;
         NavGraph& graph = objects.navGraph;
         auto water = [&](int cx, int cy) { return graph.HasCell(CellKey(cx, cy)); };
@@ -298,13 +306,14 @@ TEST_P(HeroPassage, SwimsFromEveryCellToEachNeighbour) {
                             ++blocked;
                             continue;
                         }
-                        Trip run = Swim(from, to, diagonal ? kDiagonalSeconds : kStraightSeconds);
+                        Trip run = Swim(from, to, draw.turn, diagonal ? kDiagonalSeconds : kStraightSeconds);
                         ++runs;
                         run.fromX = cx;
                         run.fromY = cy;
                         run.toX = cx + dx;
                         run.toY = cy + dy;
                         run.seed = seed;
+                        run.turn = draw.turn;
                         if (!run.arrived && report) {
                             run.note = Around(from, to, height);
                         }
@@ -329,13 +338,13 @@ TEST_P(HeroPassage, SwimsFromEveryCellToEachNeighbour) {
     auto rowWorld = [&](float y) { return static_cast<float>(height - 1) * kCellSize - y; };
     std::ostringstream list;
     for (const Trip& r : failed) {
-        list << "  seed " << r.seed << ": (" << r.fromX << "," << row(r.fromY) << ") to (" << r.toX << ","
+        list << "  seed " << r.seed << ", turned " << r.turn << ": (" << r.fromX << "," << row(r.fromY) << ") to (" << r.toX << ","
              << row(r.toY) << ") stopped at (" << Cells(r.end.x) << "," << Cells(rowWorld(r.end.y)) << ")" << r.note
              << "\n";
     }
     std::ostringstream perSeed;
     for (size_t i = 0; i < failedPerSeed.size(); ++i) {
-        perSeed << " " << kSeeds[i] << ":" << failedPerSeed[i];
+        perSeed << " " << kDraws[i].seed << ":" << failedPerSeed[i];
     }
     EXPECT_TRUE(failed.empty()) << name << ": " << failed.size() << " of " << runs
                                 << " swims never arrived (column,row of the map; per seed" << perSeed.str()
