@@ -407,44 +407,23 @@ int Font::DrawText(float x, float y, uint32_t colour, const char* text, int /*fl
     return ClampSum(widthSum);
 }
 
-int Font::DrawTextWrapped(float x, float y, uint32_t colour, const char* text, int maxWidth, int maxChars,
-                          int flags) {
-    // A negative width never fits a word, so the layout would never advance.
-    if (maxWidth < 0) {
-        return DrawText(x, y, colour, text, flags);
-    }
-    if (!device || !text || !vertexBuffer) {
-        return 0;
-    }
-    SetUpStream();
-    const auto* s = reinterpret_cast<const unsigned char*>(text);
-    const size_t len = std::strlen(text);
-    const bool wave = (flags & kTextWave) != 0;
-    const float lineHeight = LineHeight();
+template <class Place>
+void Font::LayOutWrapped(const unsigned char* s, size_t len, int maxWidth, int maxChars, uint32_t colour,
+                         Place&& place) const {
     const float limit = static_cast<float>(maxWidth);
-
-    auto* out = static_cast<TextVertex*>(vertexBuffer->LockDiscard());
-    if (!out) {
-        return 0;
-    }
-    int triangles = 0;
-    float px = x, py = y;
-    const float lineStartX = x;
+    int line = 0;
     float lineWidth = 0.0f;
     int drawn = 0;
     bool stop = false;
     size_t i = 0;
     uint32_t current = colour;
-    long long widthSum = 0;
-    float prevWaveY = wave ? y + waveAmplitude * std::sin(wavePhase) : y;
 
     auto lineBreak = [&]() {
-        px = lineStartX;
-        py += lineHeight;
+        ++line;
         lineWidth = 0.0f;
     };
 
-    while (i < len && out) {
+    while (i < len) {
         if (stop || (maxChars > 0 && drawn >= maxChars)) {
             break;
         }
@@ -486,36 +465,103 @@ int Font::DrawTextWrapped(float x, float y, uint32_t colour, const char* text, i
             if (step != TextStep::Glyph) {
                 continue;
             }
-            float waveY = py;
-            if (wave) {
-                waveY = py + waveAmplitude * std::sin(wavePhase + static_cast<float>(pos) + 2.0f);
-            }
-            EmitGlyph(out + triangles * 3, c, px, wave ? prevWaveY : py, waveY, current, widthSum);
             // The space after a word moves the pen, so the line's width holds it too; otherwise
             // every line runs past the width by its spaces.
             if (pos == j && c == ' ') {
                 lineWidth += GlyphWidth(' ');
             }
-            prevWaveY = waveY;
-            triangles += 2;
             ++drawn;
-            if (triangles * 3 > kTextVertexFlush) {
-                vertexBuffer->Unlock();
-                device->DrawPrimitive(plat::gfx::Prim::TriangleList, 0, triangles);
-                triangles = 0;
-                out = static_cast<TextVertex*>(vertexBuffer->LockDiscard());
-                if (!out) {
-                    return ClampSum(widthSum);
-                }
+            if (!place(c, pos, line, current)) {
+                return;
             }
         }
         i = k;
+    }
+}
+
+int Font::DrawTextWrapped(float x, float y, uint32_t colour, const char* text, int maxWidth, int maxChars,
+                          int flags) {
+    // A negative width never fits a word, so the layout would never advance.
+    if (maxWidth < 0) {
+        return DrawText(x, y, colour, text, flags);
+    }
+    if (!device || !text || !vertexBuffer) {
+        return 0;
+    }
+    SetUpStream();
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    const size_t len = std::strlen(text);
+    const bool wave = (flags & kTextWave) != 0;
+    const float lineHeight = LineHeight();
+
+    auto* out = static_cast<TextVertex*>(vertexBuffer->LockDiscard());
+    if (!out) {
+        return 0;
+    }
+    int triangles = 0;
+    float px = x, py = y;
+    int penLine = 0;
+    long long widthSum = 0;
+    bool lost = false;
+    float prevWaveY = wave ? y + waveAmplitude * std::sin(wavePhase) : y;
+
+    LayOutWrapped(s, len, maxWidth, maxChars, colour, [&](unsigned char c, size_t pos, int line, uint32_t current) {
+        for (; penLine < line; ++penLine) {
+            px = x;
+            py += lineHeight;
+        }
+        float waveY = py;
+        if (wave) {
+            waveY = py + waveAmplitude * std::sin(wavePhase + static_cast<float>(pos) + 2.0f);
+        }
+        EmitGlyph(out + triangles * 3, c, px, wave ? prevWaveY : py, waveY, current, widthSum);
+        prevWaveY = waveY;
+        triangles += 2;
+        if (triangles * 3 > kTextVertexFlush) {
+            vertexBuffer->Unlock();
+            device->DrawPrimitive(plat::gfx::Prim::TriangleList, 0, triangles);
+            triangles = 0;
+            out = static_cast<TextVertex*>(vertexBuffer->LockDiscard());
+            if (!out) {
+                lost = true;
+                return false;
+            }
+        }
+        return true;
+    });
+    if (lost) {
+        return ClampSum(widthSum);
     }
     vertexBuffer->Unlock();
     if (triangles > 0) {
         device->DrawPrimitive(plat::gfx::Prim::TriangleList, 0, triangles);
     }
     return ClampSum(widthSum);
+}
+
+int Font::WrappedLineCount(const char* text, int maxWidth) const {
+    if (!text) {
+        return 0;
+    }
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    const size_t len = std::strlen(text);
+    int lines = 0;
+    if (maxWidth < 0) {
+        // Drawn as plain text: only line breaks start a line.
+        int line = 0;
+        uint32_t current = 0;
+        for (size_t i = 0; i < len;) {
+            const TextStep step = ReadTextStep(s, len, i, 0, current);
+            line += step == TextStep::LineBreak ? 1 : 0;
+            lines = step == TextStep::Glyph ? line + 1 : lines;
+        }
+        return lines;
+    }
+    LayOutWrapped(s, len, maxWidth, 0, 0, [&](unsigned char, size_t, int line, uint32_t) {
+        lines = line + 1;
+        return true;
+    });
+    return lines;
 }
 
 int Font::MeasureText(const char* text, int* width, int* heightOut) const {

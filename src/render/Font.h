@@ -44,6 +44,8 @@ class Font {
                         int flags);
     // Width of all characters (control characters have none) and the line height. Returns 0.
     int MeasureText(const char* text, int* width, int* height) const;
+    // How many lines DrawTextWrapped lays the text out on at this width; 0 for a text without glyphs.
+    int WrappedLineCount(const char* text, int maxWidth) const;
     void AdvanceTime(float seconds) { wavePhase += seconds; }
     int GetFlags() const { return flags; }
 
@@ -72,6 +74,11 @@ class Font {
 
   private:
     void SetUpStream();
+    // The wrapped layout that drawing and counting share: place(c, pos, line, colour) for every
+    // glyph in order, line 0 first, until it returns false.
+    template <class Place>
+    void LayOutWrapped(const unsigned char* s, size_t len, int maxWidth, int maxChars, uint32_t colour,
+                       Place&& place) const;
     // One glyph's quad at the pen, left edge from yl and right edge from yr; the pen moves on by
     // the glyph's width, which joins the drawn width.
     void EmitGlyph(TextVertex* v, unsigned char c, float& px, float yl, float yr, uint32_t colour,

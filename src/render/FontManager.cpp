@@ -57,6 +57,10 @@ int FontManager::MeasureText(int index, const char* text, int* width, int* heigh
     return Valid(index) ? fonts[index]->MeasureText(text, width, height) : 0;
 }
 
+int FontManager::WrappedLineCount(int index, const char* text, int maxWidth) const {
+    return Valid(index) ? fonts[index]->WrappedLineCount(text, maxWidth) : 0;
+}
+
 int FontManager::GetFlags(int index) const {
     return Valid(index) ? fonts[index]->GetFlags() : 0;
 }

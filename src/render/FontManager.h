@@ -29,6 +29,8 @@ class FontManager {
                         int maxChars, int flags);
     // Leaves the outputs as they were for an index that names no font.
     int MeasureText(int index, const char* text, int* width, int* height) const;
+    // The lines the font wraps the text to at this width; 0 for an index that names no font.
+    int WrappedLineCount(int index, const char* text, int maxWidth) const;
     int GetFlags(int index) const;
     void BeginText();
     void EndText();

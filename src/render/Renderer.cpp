@@ -228,6 +228,10 @@ void Renderer::MeasureText(int font, const char* text, int* width, int* height) 
     }
 }
 
+int Renderer::WrappedLineCount(int font, const char* text, int maxWidth) {
+    return fontManager ? fontManager->WrappedLineCount(font, text, maxWidth) : 0;
+}
+
 void Renderer::AdvanceFontTime(float seconds) {
     if (fontManager) {
         fontManager->AdvanceTime(seconds);

@@ -81,6 +81,8 @@ class Renderer {
     void QueueTextNoWrap(int font, float x, float y, uint32_t colour, const char* text, int flags);
     // Leaves the outputs as they were when the font does not exist.
     void MeasureText(int font, const char* text, int* width, int* height);
+    // How many lines the wrapped text takes at this width; 0 without the font.
+    int WrappedLineCount(int font, const char* text, int maxWidth);
     void AdvanceFontTime(float seconds);
     void DrawQueuedText();
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -219,6 +220,39 @@ TEST_F(TextDrawing, NewlineInWrappedTextStartsAFreshLine) {
     EXPECT_EQ(TopLeft(4).x, 29.5f);
     EXPECT_EQ(TopLeft(4).y, 15.5f);
     EXPECT_EQ(TopLeft(7).y, 15.5f);
+}
+
+TEST_F(TextDrawing, WrappedLineCountIsTheRowsTheDrawUses) {
+    struct Case {
+        const char* text;
+        int width;
+    };
+    const Case cases[] = {
+        {"", 100},
+        {"   ", 100},
+        {"AA", 100},
+        {"AA AA AA", 50},
+        {"AA AA AA", 65},                        // the spaces push the last word down
+        {"AAAAAAAAAAAAAAA", 100},                 // a word longer than a line is cut
+        {"AAAA\nAAAA", 60},
+        {"AAAA\n", 60},                           // a break with nothing after it
+        {"\n\nA", 60},
+        {"XXXXXXXX \t-16711936\tAB", 150},         // the colour code counts toward the wrap
+        {"A  iii  AiA A AAAAAAAAAAAA AA i", 45},
+        {"AB\nCD", -5},                           // plain text: only the break
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.width));
+        device.ClearLog();
+        font.DrawTextWrapped(0, 0, kWhite, c.text, c.width, 0, 0);
+        float lowest = -1.0f;
+        for (int g = 0; g < Glyphs(); ++g) {
+            lowest = std::max(lowest, TopLeft(g).y);
+        }
+        const int drawnLines = Glyphs() == 0 ? 0 : static_cast<int>((lowest + 0.5f) / 16.0f) + 1;
+        EXPECT_EQ(font.WrappedLineCount(c.text, c.width), drawnLines);
+    }
+    EXPECT_EQ(font.WrappedLineCount(nullptr, 100), 0);
 }
 
 TEST_F(TextDrawing, NegativeWrapWidthDrawsPlainText) {
