@@ -10,6 +10,7 @@
 #include "app/Commands.h"
 #include "base/Hooks.h"
 #include "platform/emu/Files.h"
+#include "render/Renderer.h"
 #include "support/UiHarness.h"
 #include "ui/hud/GameGUI.h"
 #include "ui/screens/LevelFlow.h"
@@ -305,6 +306,48 @@ TEST_F(Screens, ALevelStartClosesTheScreensOfTheLevelLeft) {
     // What the start itself built stays: the HUD and the intro.
     EXPECT_NE(gGameGUI.charmBar, nullptr);
     EXPECT_TRUE(HasMenu("Home."));
+}
+
+// The intro holds the lines its text wraps to and no empty band: "PLAY!" sits just below the last
+// line, never over it, and the panel stays in the middle of the screen however long the text.
+TEST_F(Screens, TheIntroPanelIsAsTallAsItsTextWithPlayJustBelowIt) {
+    const std::string intros[] = {
+        "Home.",
+        "Welcome home, little dolphin! Hold the left button to swim after the cursor. Eat fish to grow; "
+        "red crystals warm you, blue ones cool you. Follow the open channel to the great whirlpool.",
+        std::string(60, 'W') + " " + std::string(40, 'i') + " " +
+            "Touch a red crystal to warm up and a blue one to cool down; fire and ice crystals give you "
+            "shards. In the vent chamber a heat vent breathes bubbles that drift off and shut any open clam "
+            "gate they touch; if one shuts you in, the small whirlpool there takes you down to a quiet cave.",
+    };
+    for (const std::string& text : intros) {
+        SCOPED_TRACE(text);
+        MakeLevelFolder("Levels/HomeBase", "128 s" + text + "\n");
+        StartAtHomeBase(nullptr);
+        ui.Frames(2);
+        int h = 0;
+        ui.renderer->MeasureText(0, text.c_str(), nullptr, &h);
+        ASSERT_GT(h, 0);
+        const int lines = ui.renderer->WrappedLineCount(0, text.c_str(), Panel::WrapWidthFor(300.0f));
+        ASSERT_GT(lines, 0);
+        const std::vector<MenuInfo> tree = ui.MenuTree();
+        const MenuInfo* panel = nullptr;
+        for (const MenuInfo& m : tree) {
+            panel = !m.closed && m.label == text ? &m : panel;
+        }
+        ASSERT_NE(panel, nullptr) << ui.DumpMenus();
+        const MenuInfo* play = nullptr;
+        for (const MenuInfo& m : tree) {
+            const bool inside = m.left >= panel->left && m.right <= panel->right && m.top >= panel->top &&
+                                m.bottom <= panel->bottom;
+            play = m.label == "PLAY!" && inside ? &m : play;
+        }
+        ASSERT_NE(play, nullptr) << ui.DumpMenus();
+        const int textBottom = panel->top + 15 + lines * h;
+        EXPECT_GE(play->top, textBottom) << "the button lies below the text";
+        EXPECT_LE(play->top - textBottom, h) << "no more than a line's room between the text and the button";
+        EXPECT_NEAR((panel->top + panel->bottom) / 2, 300, 1);
+    }
 }
 
 TEST_F(Screens, AMissingTargetLevelLeavesThePlayerWhereTheyAre) {

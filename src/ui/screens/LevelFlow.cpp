@@ -170,17 +170,21 @@ void EnterLoadedLevel(const std::string& levelPath) {
         gServices->EnableGameMouse(true);
     }
     const std::string name = gServices ? gServices->GetLevelName() : std::string();
-    int w = 0, h = 0;
+    constexpr float kIntroWidth = 300.0f;
+    // The panel holds the lines the text really wraps to: the width-based estimate leaves room
+    // for 1.4 lines per line of text, an empty band over the button.
+    int h = 0, lines = 0;
     if (RendererInstance) {
-        RendererInstance->MeasureText(0, name.c_str(), &w, &h);
+        RendererInstance->MeasureText(0, name.c_str(), nullptr, &h);
+        lines = RendererInstance->WrappedLineCount(0, name.c_str(), Panel::WrapWidthFor(kIntroWidth));
     }
-    const int introHeight = static_cast<int>(static_cast<float>(w) * 0.004f * static_cast<float>(h) * 1.4f);
+    const int introHeight = lines * h;
     CreateGameGUI();
     if (!name.empty()) {
         if (gServices) {
             gServices->Pause();
         }
-        const float size[2] = {300.0f, static_cast<float>(introHeight + 70)};
+        const float size[2] = {kIntroWidth, static_cast<float>(introHeight + 70)};
         auto* panel = new Panel(250, (530 - introHeight) >> 1, name.c_str(), size,
                                 "Textures\\GUI\\menu_back.png", nullptr);
         Button* play = AddButton(panel, 220, introHeight + 25, "PLAY!", false, 0);

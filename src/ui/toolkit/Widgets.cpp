@@ -224,8 +224,12 @@ Panel::Panel(int x, int y, const char* textGiven, const float* size, const char*
     const bool sized = SizeGiven(size, "Panel");
     texture = sized ? ImageOrNone(image) : -1;
     Init(x, y, sized ? Trunc(size[0]) : 0, sized ? Trunc(size[1]) : 0, parentMenu, true);
-    wrapWidth = sized ? Round(size[0] - 50.0f) : 0;
+    wrapWidth = sized ? WrapWidthFor(size[0]) : 0;
     SetUpQuad(quad, *this, texture);
+}
+
+int Panel::WrapWidthFor(float width) {
+    return Round(width - 50.0f);
 }
 
 void Panel::SetPosition(const int point[2]) {

@@ -74,6 +74,8 @@ class Panel : public Menu {
     // size must be given; without one the panel is an empty 0 x 0 menu.
     Panel(int x, int y, const char* textGiven, const float* size, const char* image, Menu* parentMenu);
     ~Panel() override = default;
+    // The width a panel of this width wraps its text at.
+    static int WrapWidthFor(float width);
 
     void SetPosition(const int point[2]) override;
     bool OnMouseInside(float dt, const int point[2]) override;
