@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -361,6 +362,13 @@ class ShippedLevels : public InGameFolder {
         InGameFolder::TearDown();
     }
 
+    // The level's data file, read as the game reads it into the targets given.
+    static ReadResult ReadDataFile(const std::string& name, std::string& bytes, ReadTargets& targets) {
+        EXPECT_TRUE(plat::ReadWholeFile("Levels/" + name + "/data.map", bytes));
+        ReadOptions options;
+        return ReadObjectList(bytes, options, targets);
+    }
+
     // The game's own readers in place of the probes.
     void UseGameReaders() {
         for (const auto& [tag, kind] : saved) {
@@ -558,20 +566,44 @@ TEST_F(ShippedLevels, TheGameReadsEveryRecordOfEveryLevel) {
     for (const std::string& name : ShippedLevelNames()) {
         SCOPED_TRACE(name);
         std::string bytes;
-        ASSERT_TRUE(plat::ReadWholeFile("Levels/" + name + "/data.map", bytes));
-        ReadOptions options;
         ReadTargets targets;
         ConversationTable talks;
         std::string intro;
         targets.conversations = &talks;
         targets.introText = &intro;
         found.clear();
-        ReadResult result = ReadObjectList(bytes, options, targets);
+        ReadResult result = ReadDataFile(name, bytes, targets);
         EXPECT_FALSE(result.cut);
         size_t records = std::count(bytes.begin(), bytes.end(), '\n');
         EXPECT_GT(result.tags.size(), 0u);
         EXPECT_LT(result.tags.size(), records + 1);
         EXPECT_EQ(found.size() + talks.Size() + (intro.empty() ? 0u : 1u), result.tags.size());
+    }
+}
+
+// An intro is read with the game held: a few short sentences, and no compass direction, which a
+// player cannot follow without a map.
+TEST_F(ShippedLevels, EveryIntroIsShortAndNamesNoCompassDirection) {
+    for (const std::string& name : ShippedLevelNames()) {
+        SCOPED_TRACE(name);
+        std::string bytes;
+        ReadTargets targets;
+        std::string intro;
+        targets.introText = &intro;
+        ReadDataFile(name, bytes, targets);
+        EXPECT_LE(intro.size(), 200u) << intro;
+        std::string word;
+        for (size_t i = 0; i <= intro.size(); ++i) {
+            const char c = i < intro.size() ? intro[i] : ' ';
+            if (std::isalpha(static_cast<unsigned char>(c))) {
+                word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                continue;
+            }
+            for (const char* compass : {"north", "south", "east", "west"}) {
+                EXPECT_NE(word.rfind(compass, 0), 0u) << "\"" << word << "\" in " << intro;
+            }
+            word.clear();
+        }
     }
 }
 
