@@ -69,8 +69,14 @@ enum SaveType : int {
     SAVE_CUSTOM_ICE4,
 };
 
-constexpr int kSaveTypeCount = 36;
-extern const char* const kSaveTypeNames[kSaveTypeCount];
+constexpr int kSaveTypeCount = SAVE_CUSTOM_ICE4 + 1;
+
+// The type ids with their names, in id order.
+struct SaveTypeRow {
+    SaveType id;
+    const char* name;
+};
+extern const SaveTypeRow kSaveTypes[kSaveTypeCount];
 // The name of a type id, or null when it is not one (zones use ids outside the table).
 const char* SaveTypeName(int typeId);
 

@@ -31,7 +31,7 @@ PlayerState::~PlayerState() {
 void PlayerState::Reset() {
     Health = 800.0f;
     MoveRequest = false;
-    static const int32_t kStartSlots[kCharmSlotCount] = {14, kEmptyCharm, kEmptyCharm, kEmptyCharm,
+    static const int32_t kStartSlots[kCharmSlotCount] = {BUBBLE_BREATH, kEmptyCharm, kEmptyCharm, kEmptyCharm,
                                                          kEmptyCharm};
     std::copy(std::begin(kStartSlots), std::end(kStartSlots), std::begin(CharmSlots));
     SelectedSlot = 0;

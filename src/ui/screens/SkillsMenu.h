@@ -6,7 +6,10 @@
 #include "world/PlayerState.h"
 
 // The charm each skill cell teaches; the last two cells teach nothing (the empty-slot marker).
-inline constexpr int32_t SkillCharmTable[kSkillCellCount] = {14, 1, 20, 6, 5, 21, 4, 3, 15, 0, 10, 10};
+inline constexpr int32_t SkillCharmTable[kSkillCellCount] = {
+    BUBBLE_BREATH, ICE_BREATH, SPINE_ATTACK,     HEAT_SHIELD, ICE_SHARD,   ROCK_ATTACK,
+    FIRE_BALL,     ICE_WALL,   STATIC_DISCHARGE, FIRE_BREATH, kEmptyCharm, kEmptyCharm,
+};
 
 // The column of skill cells both skill screens show: a charm icon per cell and, once learned,
 // the skill's level.
