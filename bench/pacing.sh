@@ -87,7 +87,7 @@ if [ -n "$playGame" ]; then
   reached=level
 fi
 if [ "$unfocused" = 1 ]; then
-  xlogo -geometry 200x200+0+0 &
+  xlogo -geometry 200x200+0+0 2>/dev/null &
   other=$!
   owid=$(timeout 10 xdotool search --sync --onlyvisible --class xlogo | head -1)
   xdotool windowfocus --sync "$owid" 2>/dev/null || xdotool windowfocus "$owid"

@@ -32,8 +32,7 @@ bool ScriptedShell::PeekQuit() {
     return !events.empty() && events.front().type == EventType::Quit;
 }
 
-bool ScriptedShell::PollEvent(Event& e) {
-    ++polls;
+bool ScriptedShell::TakeNext(Event& e) {
     if (events.empty() && onIdle) {
         onIdle(*this);
     }
@@ -43,6 +42,11 @@ bool ScriptedShell::PollEvent(Event& e) {
     e = events.front();
     events.pop_front();
     return true;
+}
+
+bool ScriptedShell::PollEvent(Event& e) {
+    ++polls;
+    return TakeNext(e);
 }
 
 bool ScriptedShell::WaitEvent(Event& e) {
@@ -63,15 +67,7 @@ bool ScriptedShell::WaitEventTimeout(Event& e, uint32_t ms) {
         e.type = EventType::Quit;
         return true;
     }
-    if (events.empty()) {
-        onIdle(*this);
-    }
-    if (events.empty()) {
-        return false;
-    }
-    e = events.front();
-    events.pop_front();
-    return true;
+    return TakeNext(e);
 }
 
 void ScriptedShell::PostQuit(int) {

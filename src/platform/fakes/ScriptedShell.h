@@ -51,6 +51,10 @@ class ScriptedShell : public Shell {
     int quitsPosted = 0;
     std::deque<Event> events;
     std::function<void(ScriptedShell&)> onIdle;
+
+  private:
+    // The next queued event, after asking onIdle for more when none is queued.
+    bool TakeNext(Event& e);
 };
 
 }  // namespace plat
