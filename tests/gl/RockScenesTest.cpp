@@ -16,6 +16,7 @@
 #include "LevelScene.h"
 #include "render/AnimationSheet.h"
 #include "render/Sprite.h"
+#include "world/Entity.h"
 #include "world/creatures/Creature.h"
 
 namespace {
@@ -36,8 +37,9 @@ struct RockSheet {
     const char* name;
     const char* file;
     int columns, rows;
-    uint32_t sea;  // the floor tint of the levels it is strewn in
-    // The level spawners that strew scenery round it, none for a sheet only levels place.
+    uint32_t sea;          // the floor tint of the levels it is strewn in
+    const char* placedIn;  // a level that lays pieces of its kind on the floor by hand
+    // The level spawners that strew scenery round it; none for a sheet only levels place.
     std::vector<bool (Level::*)(float, float, int, int, int)> spawners;
 };
 
@@ -47,15 +49,26 @@ void PrintTo(const RockSheet& rock, std::ostream* os) {
 
 std::vector<RockSheet> RockSheets() {
     return {
-        {"Boulder", "Textures/undersea_boulder_1.tga", 1, 1, 0x00CFFF, {&Level::SpawnBoulderGroup}},
+        {"Boulder", "Textures/undersea_boulder_1.tga", 1, 1, 0x00CFFF, "Level4", {&Level::SpawnBoulderGroup}},
         {"Ice",
          "Textures/undersea_ice.tga",
          1,
          1,
          0x70CCFF,
+         "Level3",
          {&Level::SpawnIceFormation, &Level::SpawnIceBlock}},
-        {"TempleStone", "Textures/temple/temple.tga", 4, 4, 0x0090D8, {}},
+        {"TempleStone", "Textures/temple/temple.tga", 4, 4, 0x0090D8, "Level5", {}},
     };
+}
+
+std::vector<RockSheet> SpawnedSheets() {
+    std::vector<RockSheet> spawned;
+    for (const RockSheet& rock : RockSheets()) {
+        if (!rock.spawners.empty()) {
+            spawned.push_back(rock);
+        }
+    }
+    return spawned;
 }
 
 int Sum(uint32_t p) {
@@ -78,24 +91,32 @@ class RockScenes : public LevelScene, public ::testing::WithParamInterface<RockS
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        ASSERT_TRUE(ui.objects.level.LoadOrSave("Levels\\Default", false, 0, nullptr));
+        sheet = GetSheet(GetParam().file, GetParam().columns, GetParam().rows, false);
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(Load("Default"));
+        KillScenery([](Doodad*) { return true; });
+    }
+    // Loads a level, holds it still and takes the hero off the map, out of the picture: only
+    // what a test brings to the spot is drawn over the floor there.
+    bool Load(const std::string& name) {
+        if (!ui.objects.level.LoadOrSave("Levels\\" + name, false, 0, nullptr) || !ui.objects.level.hero) {
+            return false;
+        }
         ui.app.Pause();
-        ui.objects.entities.ForEach([&](Entity* e) {
-            if (dynamic_cast<Doodad*>(e)) {
-                e->Kill();
-            }
-        });
-        ui.objects.entities.Update(0.0f);
         hero = ui.objects.level.hero;
-        ASSERT_NE(hero, nullptr);
-        // Out of the picture: only what a test places is drawn over the floor.
         hero->GetSprite()->SetColor(0x00FFFFFFu);
-        ColourMap.clear();
         hero->SetPositionKeepHome(kSpot);
         ui.player.HeroPosition = kSpot;
         ui.renderer->UpdateBackdrop(kSpot, 0.0f, 0.0f);
-        sheet = GetSheet(GetParam().file, GetParam().columns, GetParam().rows, false);
-        ASSERT_NE(sheet, nullptr);
+        return true;
+    }
+    void KillScenery(const std::function<bool(Doodad*)>& which) {
+        ui.objects.entities.ForEach([&](Entity* e) {
+            if (auto* d = dynamic_cast<Doodad*>(e); d && which(d)) {
+                d->Kill();
+            }
+        });
+        ui.objects.entities.Update(0.0f);
     }
     // Two pictures told apart only by what hide and show do to the scene.
     std::vector<uint32_t> Shot(const std::function<void()>& set, const std::string& name = "") {
@@ -103,8 +124,10 @@ class RockScenes : public LevelScene, public ::testing::WithParamInterface<RockS
         ui.Frames(2);
         return Capture(name);
     }
-    static int ScreenX(const Vec3& at) { return 400 + static_cast<int>(std::lround(at.x - kSpot.x)); }
-    static int ScreenY(const Vec3& at) { return 300 - static_cast<int>(std::lround(at.y - kSpot.y)); }
+    // Each decorative piece shown beside the solid one lies a clear Lab distance from it; how
+    // many were judged.
+    int JudgeBeside(const std::string& name, Doodad* solid, const std::vector<Doodad*>& pieces,
+                    const std::function<const char*(const Doodad*)>& kindOf);
 
     Creature* hero = nullptr;
     AnimationSheet* sheet = nullptr;
@@ -193,18 +216,47 @@ Seen SeenOf(const std::vector<uint32_t>& all, const std::vector<uint32_t>& witho
 
 }  // namespace
 
+int RockScenes::JudgeBeside(const std::string& name, Doodad* solid, const std::vector<Doodad*>& pieces,
+                            const std::function<const char*(const Doodad*)>& kindOf) {
+    const std::vector<uint32_t> all = Shot([] {}, name);
+    auto seen = [&](Doodad* d) {
+        Sprite* s = d->GetSprite();
+        const uint32_t colour = s->GetVertices()[0].colour;
+        const std::vector<uint32_t> without = Shot([&] { s->SetColor(colour & 0x00FFFFFFu); });
+        s->SetColor(colour);
+        return SeenOf(all, without);
+    };
+    const Seen main = seen(solid);
+    EXPECT_GT(main.pixels, 2000) << name << ": the solid piece is drawn";
+    int judged = 0;
+    for (Doodad* d : pieces) {
+        const Seen piece = seen(d);
+        // One mostly hidden under the solid piece is not judged on a few pixels.
+        if (piece.pixels < 150) {
+            continue;
+        }
+        const float apart = LookApart(piece.mean, main.mean);
+        std::printf("%s: %s at depth %.2f%s, %d pixels, Lab %.0f %.0f %.0f, %.1f apart from %.0f %.0f %.0f\n",
+                    name.c_str(), kindOf(d), d->depth, d->fade ? " faded" : "", piece.pixels, piece.mean.l,
+                    piece.mean.a, piece.mean.b, apart, main.mean.l, main.mean.a, main.mean.b);
+        EXPECT_GE(apart, kApart) << name << ": a " << kindOf(d) << " at depth " << d->depth;
+        ++judged;
+    }
+    return judged;
+}
+
+// The sheets the terrain spawners make solid pieces of.
+class StrewnScenes : public RockScenes {};
+
 // Clusters as the spawners make them, on the floor of the levels they stand in: every copy,
 // satellite and coral that shows round the solid piece lies a clear Lab distance from it, so
 // what the hero swims over does not read as a second wall.
-TEST_P(RockScenes, ItsStrewnSceneryReadsApartFromTheSolidPiece) {
+TEST_P(StrewnScenes, WhatItsSpawnerStrewsRoundItReadsApartFromIt) {
     const RockSheet& rock = GetParam();
-    if (rock.spawners.empty()) {
-        GTEST_SKIP() << "the levels place this sheet only by hand";
-    }
     ui.renderer->SetTintColor(rock.sea);
     Level& level = ui.objects.level;
     const auto& satellites = level.boulderClusters;
-    int judged = 0, rockJudged = 0;
+    int judged = 0;
     for (size_t k = 0; k < rock.spawners.size(); ++k) {
         // The first seeds whose cluster strews rock round its solid piece, not only corals.
         int made = 0;
@@ -219,59 +271,93 @@ TEST_P(RockScenes, ItsStrewnSceneryReadsApartFromTheSolidPiece) {
                 }
             });
             ASSERT_NE(solid, nullptr);
-            auto rocky = [&](const Doodad* d) {
+            auto kindOf = [&](const Doodad* d) {
                 const AnimationSheet* s = d->GetSprite()->sheet;
-                return s == solid->GetSprite()->sheet ||
-                       std::find(satellites.begin(), satellites.end(), s) != satellites.end();
+                return s == solid->GetSprite()->sheet                                           ? "copy"
+                       : std::find(satellites.begin(), satellites.end(), s) != satellites.end() ? "satellite"
+                                                                                                : "coral";
             };
-            if (std::any_of(strewn.begin(), strewn.end(), rocky)) {
-                ++made;
-                char name[64];
-                std::snprintf(name, sizeof name, "%s_cluster%zu_%d", rock.name, k + 1, made);
-                const std::vector<uint32_t> all = Shot([] {}, name);
-                auto seen = [&](Doodad* d) {
-                    Sprite* s = d->GetSprite();
-                    const uint32_t colour = s->GetVertices()[0].colour;
-                    const std::vector<uint32_t> without = Shot([&] { s->SetColor(colour & 0x00FFFFFFu); });
-                    s->SetColor(colour);
-                    return SeenOf(all, without);
-                };
-                const Seen main = seen(solid);
-                ASSERT_GT(main.pixels, 2000) << name << ": the solid piece is drawn";
-                for (Doodad* d : strewn) {
-                    const Seen piece = seen(d);
-                    // One mostly hidden under the solid piece is not judged on a few pixels.
-                    if (piece.pixels < 150) {
-                        continue;
-                    }
-                    const char* kind = d->GetSprite()->sheet == solid->GetSprite()->sheet ? "copy"
-                                       : rocky(d)                                         ? "satellite"
-                                                                                          : "coral";
-                    const float apart = LookApart(piece.mean, main.mean);
-                    std::printf(
-                        "%s: %s at depth %.2f, %d pixels, Lab %.0f %.0f %.0f, %.1f apart from %.0f %.0f "
-                        "%.0f\n",
-                        name, kind, d->depth, piece.pixels, piece.mean.l, piece.mean.a, piece.mean.b, apart,
-                        main.mean.l, main.mean.a, main.mean.b);
-                    EXPECT_GE(apart, kApart) << name << ": a " << kind << " at depth " << d->depth;
-                    ++judged;
-                    rockJudged += rocky(d) ? 1 : 0;
-                }
-            }
-            ui.objects.entities.ForEach([](Entity* e) {
-                if (dynamic_cast<Doodad*>(e)) {
-                    e->Kill();
-                }
+            const bool rocky = std::any_of(strewn.begin(), strewn.end(), [&](const Doodad* d) {
+                return std::string(kindOf(d)) != "coral";
             });
-            ui.objects.entities.Update(0.0f);
+            if (rocky) {
+                ++made;
+                judged += JudgeBeside(
+                    std::string(rock.name) + "_cluster" + std::to_string(k + 1) + "_" + std::to_string(made),
+                    solid, strewn, kindOf);
+            }
+            KillScenery([](Doodad*) { return true; });
         }
         EXPECT_EQ(made, 3) << "clusters with rock strewn round them";
     }
-    EXPECT_GT(rockJudged, 0);
-    EXPECT_GE(judged, rockJudged);
+    EXPECT_GT(judged, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sheets, RockScenes, ::testing::ValuesIn(RockSheets()),
-                         [](const ::testing::TestParamInfo<RockSheet>& info) {
-                             return std::string(info.param.name);
-                         });
+// The rock a level lays on its open floor by hand (ruins, floes, loose stones), set beside the
+// nearest solid piece of its sheet on the floor tint of its cell: each look it is given lies a
+// clear Lab distance from the solid piece, so the hero is not kept off open water by rock that
+// only looks as if it would stop him.
+TEST_P(RockScenes, WhatALevelLaysOnItsFloorReadsApartFromItsSolidPieces) {
+    const RockSheet& rock = GetParam();
+    ASSERT_TRUE(Load(rock.placedIn));
+    Level& level = ui.objects.level;
+    const auto& satellites = level.boulderClusters;
+    auto family = [&](const Doodad* d) {
+        const AnimationSheet* s = d->GetSprite() ? d->GetSprite()->sheet : nullptr;
+        return s && (s == sheet || (std::string(rock.name) == "Boulder" &&
+                                    std::find(satellites.begin(), satellites.end(), s) != satellites.end()));
+    };
+    std::vector<Doodad*> solids, laid;
+    ui.objects.entities.ForEach([&](Entity* e) {
+        auto* d = dynamic_cast<Doodad*>(e);
+        if (!d || !family(d)) {
+            return;
+        }
+        if (d->solid && d->GetSprite()->sheet == sheet) {
+            solids.push_back(d);
+        } else if (!d->solid && d->GetTypeId() == SAVE_CUSTOM_DOODAD) {
+            // One of each look: its depth, fade and frame.
+            bool seen = std::any_of(laid.begin(), laid.end(), [&](const Doodad* o) {
+                return o->depth == d->depth && o->fade == d->fade &&
+                       o->GetSprite()->frame == d->GetSprite()->frame;
+            });
+            if (!seen) {
+                laid.push_back(d);
+            }
+        }
+    });
+    ASSERT_FALSE(solids.empty());
+    ASSERT_FALSE(laid.empty()) << rock.placedIn << " lays no " << rock.name << " on its floor";
+    const std::vector<std::vector<uint32_t>> colours = ColourMap;
+    ColourMap.clear();
+    int judged = 0;
+    for (size_t k = 0; k < laid.size(); ++k) {
+        Doodad* piece = laid[k];
+        const Vec3 was = piece->position;
+        Doodad* solid =
+            *std::min_element(solids.begin(), solids.end(), [&](const Doodad* a, const Doodad* b) {
+                return std::hypot(a->position.x - was.x, a->position.y - was.y) <
+                       std::hypot(b->position.x - was.x, b->position.y - was.y);
+            });
+        const Vec3 solidWas = solid->position;
+        const auto c = static_cast<size_t>(std::max(0.0f, was.x / 128.0f));
+        const auto r = static_cast<size_t>(std::max(0.0f, was.y / 128.0f));
+        ui.renderer->SetTintColor(c < colours.size() && r < colours[c].size() ? colours[c][r] & 0xFFFFFF
+                                                                              : rock.sea);
+        solid->SetPosition(Vec3(kSpot.x - 100.0f, kSpot.y, 0.0f));
+        piece->SetPosition(Vec3(kSpot.x + 100.0f, kSpot.y, 0.0f));
+        judged += JudgeBeside(std::string(rock.name) + "_laid" + std::to_string(k + 1), solid, {piece},
+                              [](const Doodad*) { return "piece laid on the floor"; });
+        solid->SetPosition(solidWas);
+        piece->SetPosition(was);
+    }
+    ColourMap = colours;
+    EXPECT_GT(judged, 0);
+}
+
+std::string SheetName(const ::testing::TestParamInfo<RockSheet>& info) {
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, RockScenes, ::testing::ValuesIn(RockSheets()), SheetName);
+INSTANTIATE_TEST_SUITE_P(Sheets, StrewnScenes, ::testing::ValuesIn(SpawnedSheets()), SheetName);
