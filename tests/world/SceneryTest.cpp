@@ -6,6 +6,8 @@
 #include "world/level/Level.h"
 #include "world/objects/Crystal.h"
 #include "world/objects/Doodad.h"
+#include "world/objects/Gateway.h"
+#include "world/objects/HeatVent.h"
 #include "world/objects/Movable.h"
 
 namespace {
@@ -239,6 +241,61 @@ TEST_F(ObjectsTest, CrystalKindComesFromItsFrame) {
     Ball touch(kCategoryHero);
     c->OnCollide(&touch);
     EXPECT_EQ(player.IceCrystals, 1);
+}
+
+template <typename T>
+PlacedObject* Pictured(T* object, AnimationSheet* sheet) {
+    object->SetTexture(sheet);
+    return object;
+}
+
+// What every placed object shares: moved, its sphere and its picture come along, whether the
+// sphere is parked or live; it draws only while the hero is near on y, and a kill ends it.
+TEST_F(ObjectsTest, PlacedObjectsTakeSphereAndPictureAlongAndDrawOnlyNearTheHero) {
+    AnimationSheet* sheet = Sheet(2, 2, 32, 32);
+    struct Case {
+        const char* kind;
+        // A new object of the kind with its picture from the sheet.
+        PlacedObject* (*make)(AnimationSheet* sheet);
+        bool parked;
+    };
+    const Case cases[] = {
+        {"crystal", [](AnimationSheet* s) -> PlacedObject* { return Pictured(new Crystal(5.0f), s); }, true},
+        {"gate", [](AnimationSheet* s) -> PlacedObject* { return Pictured(new ClamGateway(5.0f), s); }, true},
+        {"vent", [](AnimationSheet* s) -> PlacedObject* { return Pictured(new HeatVent(5.0f), s); }, true},
+        {"rock", [](AnimationSheet* s) -> PlacedObject* { return Pictured(new Doodad(5.0f, true), s); },
+         true},
+        {"decor", [](AnimationSheet* s) -> PlacedObject* { return Pictured(new Doodad(5.0f, false), s); },
+         true},
+        {"loose", [](AnimationSheet* s) -> PlacedObject* { return Pictured(new Movable(5.0f), s); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        PlacedObject* o = c.make(sheet);
+        manager.Add(o);
+        ASSERT_NE(o->GetSprite(), nullptr);
+        ASSERT_NE(o->Physics(), nullptr);
+        EXPECT_EQ(o->Physics()->IsParked(), c.parked);
+
+        const Vec3 to(300.0f, 700.0f, 0.0f);
+        o->SetPosition(to);
+        EXPECT_EQ(o->GetPosition()->x, to.x);
+        EXPECT_EQ(o->GetPosition()->y, to.y);
+        const dReal* sphere = dGeomGetPosition(o->Physics()->Geom());
+        EXPECT_EQ(sphere[0], to.x);
+        EXPECT_EQ(sphere[1], to.y);
+        EXPECT_EQ(o->GetSprite()->position.x, to.x);
+        EXPECT_EQ(o->GetSprite()->position.y, to.y);
+
+        player.HeroPosition = Vec3(300.0f, 0.0f, 0.0f);
+        EXPECT_FALSE(o->Render()) << "the hero is far on y";
+        player.HeroPosition = Vec3(-2000.0f, 400.0f, 0.0f);
+        EXPECT_TRUE(o->Render()) << "near on y, however far on x";
+
+        EXPECT_FALSE(o->IsDead());
+        o->Kill();
+        EXPECT_TRUE(o->IsDead());
+    }
 }
 
 }  // namespace
