@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include "app/InstallHooks.h"
+#include "app/SoundManager.h"
 #include "app/Window.h"
 #include "base/Hooks.h"
 #include "base/Services.h"
@@ -26,6 +27,9 @@ ProgramObjects::ProgramObjects(const plat::Drivers& installed) : drivers(install
     gPlayerState = &playerState;
     InstallWorldEffects(&effects);
     InstallHooks();
+    // While no track plays every frame draws the next one until it differs from this: a run
+    // starts from the same number whatever ran in the process before it.
+    CurrentMusicTrack = 0;
 }
 
 ProgramObjects::~ProgramObjects() {

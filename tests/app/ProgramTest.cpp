@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "app/Program.h"
+#include "app/SoundManager.h"
 #include "base/Hooks.h"
+#include "base/Random.h"
 #include "base/Services.h"
 #include "support/TempFolder.h"
+#include "support/UiHarness.h"
 #include "world/WorldEffects.h"
 #include "world/creatures/Creature.h"
 #include "world/effects/GameEffects.h"
@@ -112,4 +115,19 @@ TEST(ProgramObjectsTest, LevelsFurnishTheirRockWithDoodads) {
         objects.entities.DeleteAll();
     }
     EXPECT_EQ(gSceneryMaker.make, nullptr);
+}
+
+// A run with no music playing draws the next track every frame until it differs from the last:
+// a second run in the same process, seeded alike, draws the same numbers as the first.
+TEST(ProgramObjectsTest, ARunPlaysTheSameWhateverRanBeforeItInTheProcess) {
+    auto framesThenRandom = [] {
+        Random::SeedWith(77);
+        UiHarness ui;
+        EXPECT_TRUE(ui.Ready());
+        ui.Frames(10);
+        return Random::Next();
+    };
+    const int first = framesThenRandom();
+    CurrentMusicTrack = 2;  // as the run before left it
+    EXPECT_EQ(framesThenRandom(), first);
 }
