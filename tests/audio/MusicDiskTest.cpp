@@ -83,6 +83,18 @@ TEST(MusicOnDisk, TracksSoundAndAnEndedTrackIsFollowedByAnother) {
         folder.Write("Music/track" + std::to_string(i + 1) + "_low.ogg", OggTone(tones[i], 0.2));
     }
     std::string raw = (folder.Path() / "out.raw").string();
+    // The disk driver writes into this test's folder: the tests after it get their driver back.
+    struct EnvironmentKept {
+        std::string driver = std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "";
+        ~EnvironmentKept() {
+            if (driver.empty()) {
+                unsetenv("SDL_AUDIODRIVER");
+            } else {
+                setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
+            }
+            unsetenv("SDL_DISKAUDIOFILE");
+        }
+    } kept;
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
 
@@ -131,6 +143,10 @@ TEST(SoundFiles, EachMissingOrUndecodableFileIsNamedInOneDebugLine) {
     folder.Write("Music/track3_low.ogg", OggTone(440.0, 0.1));
     std::vector<std::string> lines;
     plat::CaptureDebugOutput(&lines);
+    // A failed assertion leaves the test early: the lines must not outlive their capture.
+    struct CaptureEnds {
+        ~CaptureEnds() { plat::CaptureDebugOutput(nullptr); }
+    } captureEnds;
     {
         plat::Drivers drivers("sdl");
         ProgramObjects objects(drivers);
