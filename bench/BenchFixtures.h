@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/Program.h"
-#include "platform/Drivers.h"
+#include "platform/api/Drivers.h"
 #include "world/EntityManager.h"
 #include "world/PhysicsWorld.h"
 #include "world/level/Level.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "base/Random.h"
-#include "platform/Drivers.h"
-#include "platform/emu/Gfx.h"
+#include "platform/api/Drivers.h"
+#include "platform/api/Gfx.h"
 #include "platform/formats/Image.h"
 #include "render/AnimationSheet.h"
 #include "render/Camera.h"

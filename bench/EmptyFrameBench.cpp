@@ -9,8 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Drivers.h"
-#include "platform/emu/Gfx.h"
+#include "platform/api/Drivers.h"
+#include "platform/api/Gfx.h"
+#include "platform/sdl/GlDevice.h"
 #include "render/Renderer.h"
 
 using namespace plat::gfx;
@@ -43,7 +44,8 @@ void BM_EmptyFramePresent(benchmark::State& state) {
         return;
     }
     std::unique_ptr<Renderer> renderer(Renderer::Create());
-    std::unique_ptr<BareClearPresent> bare = renderer ? CreateBareClearPresent(*renderer->GetDevice()) : nullptr;
+    std::unique_ptr<BareClearPresent> bare =
+        renderer ? CreateBareClearPresent(*renderer->GetDevice()) : nullptr;
     if (!bare) {
         state.SkipWithError("no OpenGL device");
         return;

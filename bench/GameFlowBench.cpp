@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "app/Program.h"
-#include "platform/Drivers.h"
-#include "platform/emu/Shell.h"
+#include "platform/api/Drivers.h"
+#include "platform/api/Shell.h"
 #include "ui/screens/LevelFlow.h"
 #include "ui/screens/PauseMenu.h"
 

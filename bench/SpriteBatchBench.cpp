@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "base/Random.h"
-#include "platform/Drivers.h"
-#include "platform/emu/Gfx.h"
+#include "platform/api/Drivers.h"
+#include "platform/api/Gfx.h"
 #include "platform/formats/Image.h"
+#include "platform/sdl/GlDevice.h"
 #include "render/AnimationSheet.h"
 #include "render/Camera.h"
 #include "render/Renderer.h"

@@ -9,8 +9,8 @@
 
 #include "app/Program.h"
 #include "app/StartUp.h"
-#include "platform/Drivers.h"
-#include "platform/emu/Gfx.h"
+#include "platform/api/Drivers.h"
+#include "platform/api/Gfx.h"
 #include "render/Font.h"
 #include "render/Renderer.h"
 #include "ui/hud/GameGUI.h"

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/emu/Debug.h"
+#include "platform/api/Debug.h"
 
 namespace fuzzsupport {
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "common/FuzzSupport.h"
-#include "platform/fakes/RecordingDevice.h"
+#include "platform/record/RecordingDevice.h"
 #include "render/Font.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

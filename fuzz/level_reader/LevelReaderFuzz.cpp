@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/emu/Debug.h"
+#include "platform/api/Debug.h"
 #include "world/EntityManager.h"
 #include "world/level/Conversation.h"
 #include "world/level/DataMap.h"

@@ -11,7 +11,7 @@
 #include "base/Hooks.h"
 #include "base/Services.h"
 #include "base/Timer.h"
-#include "platform/emu/Files.h"
+#include "platform/api/Files.h"
 #include "ui/screens/LevelFlow.h"
 #include "world/PlayerState.h"
 

@@ -5,7 +5,7 @@
 #include "app/Application.h"
 #include "app/Window.h"
 #include "base/Debug.h"
-#include "platform/emu/Shell.h"
+#include "platform/api/Shell.h"
 
 using plat::input::Result;
 namespace key = plat::input::key;

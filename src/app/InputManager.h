@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/emu/Input.h"
+#include "platform/api/Input.h"
 
 // Text-entry modes of the keyboard, set by text boxes.
 constexpr int32_t TextModeOff = 0;

@@ -1,7 +1,8 @@
 #include "app/Log.h"
 
-#include "platform/emu/Crt.h"
-#include "platform/emu/Shell.h"
+#include "platform/api/Clock.h"
+#include "platform/api/Shell.h"
+#include "platform/pure/Crt.h"
 
 Log::Log() : file("Program.log") {
     std::string text = "\n------ Beginning Log at (GMT): ";

@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/emu/Files.h"
+#include "platform/api/Files.h"
 
 // Appends the run's banners (and any entries) to "Program.log".
 class Log {

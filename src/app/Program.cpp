@@ -5,7 +5,7 @@
 #include "app/Window.h"
 #include "base/Hooks.h"
 #include "base/Services.h"
-#include "platform/emu/Files.h"
+#include "platform/api/Files.h"
 #include "ui/hud/GameGUI.h"
 
 Log* gLog = nullptr;

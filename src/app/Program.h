@@ -3,7 +3,7 @@
 #include "app/InputManager.h"
 #include "app/Log.h"
 #include "app/SoundManager.h"
-#include "platform/Drivers.h"
+#include "platform/api/Drivers.h"
 #include "render/AnimationSheet.h"
 #include "ui/toolkit/Menu.h"
 #include "world/EntityManager.h"

@@ -6,8 +6,8 @@
 #include "base/Debug.h"
 #include "base/IdTable.h"
 #include "base/Random.h"
-#include "platform/emu/Crt.h"
-#include "platform/emu/Files.h"
+#include "platform/api/Files.h"
+#include "platform/pure/Crt.h"
 
 namespace audio = plat::audio;
 

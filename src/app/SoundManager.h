@@ -5,7 +5,7 @@
 #include <string>
 
 #include "base/SoundId.h"
-#include "platform/emu/Audio.h"
+#include "platform/api/Audio.h"
 
 constexpr int kMusicCount = 3;
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/emu/Shell.h"
+#include "platform/api/Shell.h"
 
 class Application;
 

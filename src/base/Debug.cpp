@@ -1,6 +1,6 @@
 #include "base/Debug.h"
 
-#include "platform/emu/Debug.h"
+#include "platform/api/Debug.h"
 
 void DebugPrint(const char* text) {
     plat::DebugOutput(text);

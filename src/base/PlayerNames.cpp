@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/emu/Files.h"
+#include "platform/api/Files.h"
 
 namespace {
 

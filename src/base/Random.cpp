@@ -2,7 +2,8 @@
 
 #include <cassert>
 
-#include "platform/emu/Crt.h"
+#include "platform/api/Clock.h"
+#include "platform/pure/Crt.h"
 
 uint32_t Random::table[55];
 int Random::j = 0;

@@ -1,6 +1,6 @@
 #include "base/Timer.h"
 
-#include "platform/emu/Clock.h"
+#include "platform/api/Clock.h"
 
 Timer::Timer() {
     plat::Clock& clock = plat::CurrentClock();

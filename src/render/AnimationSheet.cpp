@@ -1,6 +1,6 @@
 #include "render/AnimationSheet.h"
 
-#include "platform/emu/Crt.h"
+#include "platform/pure/Crt.h"
 #include "render/TextureManager.h"
 
 SheetCache* gSheetCache = nullptr;

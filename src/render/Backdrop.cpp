@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "platform/emu/Crt.h"
+#include "platform/pure/Crt.h"
 #include "render/AnimationSheet.h"
 #include "render/Renderer.h"
 #include "render/Sprite.h"

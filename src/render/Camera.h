@@ -1,6 +1,6 @@
 #pragma once
 #include "base/VecMath.h"
-#include "platform/emu/Gfx.h"
+#include "platform/api/Gfx.h"
 
 // The 2D view: the world point at the screen centre, half the view in world units and the
 // transforms drawn with. World y grows upwards, screen y downwards; one pixel is one unit.

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "base/Debug.h"
-#include "platform/emu/Crt.h"
-#include "platform/emu/Files.h"
-#include "platform/emu/Glyphs.h"
+#include "platform/api/Files.h"
+#include "platform/api/Glyphs.h"
+#include "platform/pure/Crt.h"
 
 using plat::gfx::Format;
 using plat::gfx::Pool;
@@ -505,30 +505,31 @@ int Font::DrawTextWrapped(float x, float y, uint32_t colour, const char* text, i
     bool lost = false;
     float prevWaveY = wave ? y + waveAmplitude * std::sin(wavePhase) : y;
 
-    LayOutWrapped(s, len, maxWidth, maxChars, colour, [&](unsigned char c, size_t pos, int line, uint32_t current) {
-        for (; penLine < line; ++penLine) {
-            px = x;
-            py += lineHeight;
-        }
-        float waveY = py;
-        if (wave) {
-            waveY = py + waveAmplitude * std::sin(wavePhase + static_cast<float>(pos) + 2.0f);
-        }
-        EmitGlyph(out + triangles * 3, c, px, wave ? prevWaveY : py, waveY, current, widthSum);
-        prevWaveY = waveY;
-        triangles += 2;
-        if (triangles * 3 > kTextVertexFlush) {
-            vertexBuffer->Unlock();
-            device->DrawPrimitive(plat::gfx::Prim::TriangleList, 0, triangles);
-            triangles = 0;
-            out = static_cast<TextVertex*>(vertexBuffer->LockDiscard());
-            if (!out) {
-                lost = true;
-                return false;
-            }
-        }
-        return true;
-    });
+    LayOutWrapped(s, len, maxWidth, maxChars, colour,
+                  [&](unsigned char c, size_t pos, int line, uint32_t current) {
+                      for (; penLine < line; ++penLine) {
+                          px = x;
+                          py += lineHeight;
+                      }
+                      float waveY = py;
+                      if (wave) {
+                          waveY = py + waveAmplitude * std::sin(wavePhase + static_cast<float>(pos) + 2.0f);
+                      }
+                      EmitGlyph(out + triangles * 3, c, px, wave ? prevWaveY : py, waveY, current, widthSum);
+                      prevWaveY = waveY;
+                      triangles += 2;
+                      if (triangles * 3 > kTextVertexFlush) {
+                          vertexBuffer->Unlock();
+                          device->DrawPrimitive(plat::gfx::Prim::TriangleList, 0, triangles);
+                          triangles = 0;
+                          out = static_cast<TextVertex*>(vertexBuffer->LockDiscard());
+                          if (!out) {
+                              lost = true;
+                              return false;
+                          }
+                      }
+                      return true;
+                  });
     if (lost) {
         return ClampSum(widthSum);
     }

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/emu/Gfx.h"
+#include "platform/api/Gfx.h"
 #include "render/GlyphCache.h"
 
 // Pre-transformed text vertex: pixel x, y, z 0.9, rhw 1, colour, uv.

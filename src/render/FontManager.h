@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/emu/Gfx.h"
+#include "platform/api/Gfx.h"
 #include "render/Font.h"
 
 // The game's fonts by index, in the order they were added.

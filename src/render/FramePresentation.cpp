@@ -1,6 +1,6 @@
 #include "base/Debug.h"
 #include "base/Timer.h"
-#include "platform/emu/Clock.h"
+#include "platform/api/Clock.h"
 #include "platform/formats/Image.h"
 #include "render/AnimationSheet.h"
 #include "render/Camera.h"

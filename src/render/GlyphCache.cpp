@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/formats/ByteIo.h"
+#include "platform/pure/ByteIo.h"
 
 namespace glyphcache {
 

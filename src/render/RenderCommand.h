@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/emu/Gfx.h"
+#include "platform/api/Gfx.h"
 
 // A queued screen draw. A transient command belongs to the queue once queued and is deleted
 // after it has run; any other stays with its creator, who keeps it alive until it has run.

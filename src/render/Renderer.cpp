@@ -4,8 +4,8 @@
 
 #include "base/Debug.h"
 #include "base/Timer.h"
-#include "platform/emu/Crt.h"
-#include "platform/emu/Files.h"
+#include "platform/api/Files.h"
+#include "platform/pure/Crt.h"
 #include "render/AnimationSheet.h"
 #include "render/RenderCommand.h"
 #include "render/Sprite.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/VecMath.h"
-#include "platform/emu/Gfx.h"
+#include "platform/api/Gfx.h"
 #include "render/FontManager.h"
 
 class Timer;

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "base/VecMath.h"
-#include "platform/emu/Gfx.h"
+#include "platform/api/Gfx.h"
 
 class AnimationSheet;
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/emu/Gfx.h"
+#include "platform/api/Gfx.h"
 #include "render/Sprite.h"
 
 class TextureManager;

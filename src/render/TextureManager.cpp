@@ -1,7 +1,7 @@
 #include "render/TextureManager.h"
 
 #include "base/Debug.h"
-#include "platform/emu/Files.h"
+#include "platform/api/Files.h"
 #include "render/Renderer.h"
 
 TextureManager* TextureManagerInstance = nullptr;

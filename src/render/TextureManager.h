@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "platform/emu/Gfx.h"
+#include "platform/api/Gfx.h"
 #include "platform/formats/Image.h"
 
 // Load parameters the game passes: no filtering, no colour key, one level.

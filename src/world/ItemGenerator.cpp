@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "base/Random.h"
-#include "platform/emu/Crt.h"
+#include "platform/pure/Crt.h"
 
 const char* const BaseItemTypes[kBaseItemTypeCount] = {
     "Treasure Chest",

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "base/FixedText.h"
-#include "platform/formats/ByteIo.h"
+#include "platform/pure/ByteIo.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "world/KeptCopies.h"
 
 #include "base/Debug.h"
-#include "platform/emu/Files.h"
+#include "platform/api/Files.h"
 
 namespace {
 

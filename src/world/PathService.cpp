@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/emu/Crt.h"
+#include "platform/pure/Crt.h"
 #include "world/NavGraph.h"
 
 namespace {

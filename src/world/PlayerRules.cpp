@@ -9,7 +9,7 @@
 #include "base/Random.h"
 #include "base/Services.h"
 #include "base/SoundId.h"
-#include "platform/emu/Crt.h"
+#include "platform/pure/Crt.h"
 #include "render/Camera.h"
 #include "world/PhysicsBody.h"
 #include "world/PlayerState.h"

@@ -6,7 +6,7 @@
 #include "base/Debug.h"
 #include "base/Hooks.h"
 #include "base/PlayerNames.h"
-#include "platform/emu/Files.h"
+#include "platform/api/Files.h"
 #include "world/KeptCopies.h"
 #include "world/PlayerState.h"
 

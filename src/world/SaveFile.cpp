@@ -7,7 +7,7 @@
 #include <string>
 
 #include "base/FixedText.h"
-#include "platform/formats/ByteIo.h"
+#include "platform/pure/ByteIo.h"
 #include "world/PlayerState.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include "app/Application.h"
 #include "app/Window.h"
 #include "base/Timer.h"
-#include "platform/emu/Clock.h"
-#include "platform/emu/Debug.h"
-#include "platform/fakes/FakeClock.h"
-#include "platform/fakes/RecordingDevice.h"
-#include "platform/fakes/ScriptedShell.h"
+#include "platform/api/Clock.h"
+#include "platform/api/Debug.h"
+#include "platform/record/FakeClock.h"
+#include "platform/record/RecordingDevice.h"
+#include "platform/record/ScriptedShell.h"
 #include "support/ProgramFixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "app/Application.h"
 #include "base/Timer.h"
-#include "platform/emu/Clock.h"
+#include "platform/api/Clock.h"
 #include "render/AnimationSheet.h"
 #include "render/Camera.h"
 #include "render/Sprite.h"

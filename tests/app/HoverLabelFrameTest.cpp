@@ -6,8 +6,8 @@
 #include "app/Application.h"
 #include "app/Window.h"
 #include "base/Timer.h"
-#include "platform/emu/Clock.h"
-#include "platform/fakes/FakeClock.h"
+#include "platform/api/Clock.h"
+#include "platform/record/FakeClock.h"
 #include "support/ProgramFixture.h"
 #include "world/PlayerState.h"
 

@@ -3,9 +3,9 @@
 #include "app/Log.h"
 #include "base/Random.h"
 #include "base/VecMath.h"
-#include "platform/Drivers.h"
-#include "platform/emu/Crt.h"
-#include "platform/fakes/ScriptedShell.h"
+#include "platform/drivers/RecordDrivers.h"
+#include "platform/pure/Crt.h"
+#include "platform/record/ScriptedShell.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -114,7 +114,25 @@ TEST(CrtTest, RoundingAndConversions) {
     EXPECT_EQ(plat::AtoiSaturating("-99999999999"), -2147483647 - 1);
     EXPECT_EQ(plat::AtoiSaturating("abc"), 0);
     EXPECT_EQ(plat::MulDiv(12, 96, 72), 16);
-    EXPECT_EQ(plat::AsctimeUtc(0), "Thu Jan  1 00:00:00 1970\n");
+}
+
+TEST(CrtTest, AsctimeSpellsTheUtcDateOfAnyTime) {
+    struct Case {
+        int64_t t;
+        const char* text;
+    } cases[] = {
+        {0, "Thu Jan  1 00:00:00 1970\n"},
+        {-1, "Wed Dec 31 23:59:59 1969\n"},
+        {951782400, "Tue Feb 29 00:00:00 2000\n"},
+        {1709164800, "Thu Feb 29 00:00:00 2024\n"},
+        {1766000000, "Wed Dec 17 19:33:20 2025\n"},
+        {2147483648, "Tue Jan 19 03:14:08 2038\n"},
+        {253402300800, "Sat Jan  1 00:00:00 10000\n"},
+        {-62135596800, "Mon Jan  1 00:00:00 1\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(plat::AsctimeUtc(c.t), c.text) << c.t;
+    }
 }
 
 // At the calendar's time 0.

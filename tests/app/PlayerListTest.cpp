@@ -5,7 +5,7 @@
 
 #include "app/Application.h"
 #include "base/PlayerNames.h"
-#include "platform/emu/Debug.h"
+#include "platform/api/Debug.h"
 #include "support/TempFolder.h"
 
 namespace {

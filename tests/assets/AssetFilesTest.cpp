@@ -17,9 +17,9 @@
 #include <unistd.h>
 
 #include "app/SoundManager.h"
-#include "platform/Drivers.h"
-#include "platform/emu/Audio.h"
-#include "platform/emu/Files.h"
+#include "platform/api/Audio.h"
+#include "platform/api/Drivers.h"
+#include "platform/api/Files.h"
 #include "platform/formats/Cursor.h"
 #include "platform/formats/Image.h"
 #include "world/charms/CharmTable.h"

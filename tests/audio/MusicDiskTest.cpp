@@ -9,9 +9,9 @@
 
 #include "app/SoundManager.h"
 #include "base/Random.h"
-#include "platform/emu/Audio.h"
-#include "platform/emu/Clock.h"
-#include "platform/emu/Debug.h"
+#include "platform/api/Audio.h"
+#include "platform/api/Clock.h"
+#include "platform/api/Debug.h"
 #include "support/ProgramFixture.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include "app/Application.h"
 #include "app/SoundManager.h"
 #include "base/Random.h"
-#include "platform/emu/Audio.h"
-#include "platform/emu/Crt.h"
-#include "platform/fakes/RecordingMixer.h"
+#include "platform/api/Audio.h"
+#include "platform/pure/Crt.h"
+#include "platform/record/RecordingMixer.h"
 #include "support/ProgramFixture.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "platform/emu/Gfx.h"
-#include "platform/fakes/RecordingDevice.h"
+#include "platform/api/Gfx.h"
+#include "platform/record/RecordingDevice.h"
 
 using namespace plat::gfx;
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/emu/Debug.h"
-#include "platform/fakes/RecordingDevice.h"
+#include "platform/api/Debug.h"
 #include "platform/formats/Image.h"
+#include "platform/record/RecordingDevice.h"
 #include "support/TempFolder.h"
 
 using namespace plat;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Drivers.h"
-#include "platform/emu/Shell.h"
+#include "platform/api/Drivers.h"
+#include "platform/api/Shell.h"
 #include "render/AnimationSheet.h"
 #include "render/Camera.h"
 #include "render/Renderer.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/Program.h"
-#include "platform/Drivers.h"
-#include "platform/emu/Gfx.h"
+#include "platform/api/Drivers.h"
+#include "platform/api/Gfx.h"
 #include "platform/formats/Image.h"
 #include "render/AnimationSheet.h"
 #include "render/Camera.h"

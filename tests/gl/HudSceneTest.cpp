@@ -7,7 +7,7 @@
 
 #include "HarnessScene.h"
 #include "base/Random.h"
-#include "platform/emu/Crt.h"
+#include "platform/pure/Crt.h"
 #include "ui/hud/GameGUI.h"
 #include "ui/screens/InventoryMenu.h"
 #include "ui/screens/SkillsMenu.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Drivers.h"
+#include "platform/api/Drivers.h"
 #include "platform/formats/Image.h"
 #include "render/Font.h"
 #include "render/Renderer.h"

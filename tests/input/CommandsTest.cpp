@@ -5,8 +5,8 @@
 #include "app/Commands.h"
 #include "base/Hooks.h"
 #include "base/Timer.h"
-#include "platform/emu/Debug.h"
-#include "platform/fakes/FakeClock.h"
+#include "platform/api/Debug.h"
+#include "platform/record/FakeClock.h"
 #include "world/PlayerState.h"
 
 namespace {

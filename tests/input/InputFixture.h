@@ -6,11 +6,11 @@
 
 #include "app/InputManager.h"
 #include "app/Window.h"
-#include "platform/emu/Debug.h"
-#include "platform/emu/Input.h"
-#include "platform/emu/Shell.h"
-#include "platform/fakes/FakeInput.h"
-#include "platform/fakes/ScriptedShell.h"
+#include "platform/api/Debug.h"
+#include "platform/api/Input.h"
+#include "platform/api/Shell.h"
+#include "platform/record/FakeInput.h"
+#include "platform/record/ScriptedShell.h"
 #include "support/ProgramFixture.h"
 
 // The program's InputManager over a fake keyboard and mouse, with a scripted window at (100, 50).

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/InputManager.h"
-#include "platform/emu/Input.h"
+#include "platform/api/Input.h"
 #include "platform/sdl/SdlInput.h"
 
 namespace {

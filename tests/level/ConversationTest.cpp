@@ -4,7 +4,7 @@
 #include <string>
 
 #include "base/FixedText.h"
-#include "platform/emu/Debug.h"
+#include "platform/api/Debug.h"
 #include "world/PlayerState.h"
 #include "world/level/Conversation.h"
 #include "world/level/DataFile.h"

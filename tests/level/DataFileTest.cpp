@@ -8,7 +8,7 @@
 
 #include "level/LevelFixture.h"
 #include "level/RecordWorld.h"
-#include "platform/emu/Debug.h"
+#include "platform/api/Debug.h"
 #include "world/level/Conversation.h"
 #include "world/level/DataFile.h"
 #include "world/level/DataMap.h"

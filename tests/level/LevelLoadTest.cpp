@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "level/LevelFixture.h"
-#include "platform/emu/Debug.h"
+#include "platform/api/Debug.h"
 #include "render/RenderFixture.h"
 #include "support/FileSizeLimit.h"
 #include "world/NavGraph.h"

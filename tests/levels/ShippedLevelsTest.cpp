@@ -17,7 +17,7 @@
 #include "GameFolder.h"
 #include "LevelSource.h"
 #include "level/LevelFixture.h"
-#include "platform/emu/Files.h"
+#include "platform/api/Files.h"
 #include "render/AnimationSheet.h"
 #include "render/RenderFixture.h"
 #include "render/Sprite.h"

@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/formats/ByteIo.h"
+#include "platform/pure/ByteIo.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/emu/Crt.h"
 #include "platform/formats/Cursor.h"
 #include "platform/formats/Image.h"
+#include "platform/pure/Crt.h"
 #include "support/TempFolder.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/Drivers.h"
-#include "platform/emu/Crt.h"
-#include "platform/emu/Debug.h"
-#include "platform/fakes/RecordingDevice.h"
-#include "platform/fakes/RecordingMixer.h"
+#include "platform/api/Debug.h"
+#include "platform/drivers/RecordDrivers.h"
+#include "platform/pure/Crt.h"
+#include "platform/record/RecordingDevice.h"
+#include "platform/record/RecordingMixer.h"
 #include "render/Font.h"
 #include "support/TempFolder.h"
 

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/emu/Debug.h"
-#include "platform/emu/Files.h"
+#include "platform/api/Debug.h"
+#include "platform/api/Files.h"
 #include "support/TempFolder.h"
 
 namespace {

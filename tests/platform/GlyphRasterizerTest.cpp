@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/GlyphRasterizer.h"
+#include "platform/freetype/FreeTypeRasterizer.h"
 
 using namespace plat::glyph;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/Program.h"
-#include "platform/fakes/RecordingDevice.h"
+#include "platform/record/RecordingDevice.h"
 #include "render/Renderer.h"
 #include "support/ProgramFixture.h"
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/fakes/RecordingDevice.h"
+#include "platform/record/RecordingDevice.h"
 #include "render/FontManager.h"
 #include "support/TempFolder.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fakes/RecordingDevice.h"
+#include "platform/record/RecordingDevice.h"
 #include "render/Font.h"
 #include "render/FontManager.h"
 #include "render/GlyphCache.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/fakes/FakeClock.h"
-#include "platform/fakes/RecordingDevice.h"
+#include "platform/record/FakeClock.h"
+#include "platform/record/RecordingDevice.h"
 #include "render/AnimationSheet.h"
 #include "render/Camera.h"
 #include "render/Renderer.h"

@@ -7,7 +7,7 @@
 
 #include "RenderFixture.h"
 #include "base/Timer.h"
-#include "platform/emu/Debug.h"
+#include "platform/api/Debug.h"
 #include "render/Camera.h"
 #include "render/RenderCommand.h"
 #include "render/Sprite.h"
@@ -341,7 +341,8 @@ TEST_F(Limiter, EveryFrameAfterTheFirstWaitsUntilTheTarget) {
     };
     const std::vector<Case> cases = {
         {"one frame just above the target", {{1, 0.0162}, {20, 0.004}}},
-        {"frames between the target and a ninth above it", {{6, 0.0172}, {1, 0.004}, {6, 0.0170}, {20, 0.002}}},
+        {"frames between the target and a ninth above it",
+         {{6, 0.0172}, {1, 0.004}, {6, 0.0170}, {20, 0.002}}},
         {"a run of slow frames", {{8, 0.030}, {30, 0.004}}},
         {"a long stall", {{1, 2.0}, {20, 0.004}}},
         {"stalls, five in a row", {{5, 0.5}, {40, 0.001}}},

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/fakes/RecordingDevice.h"
+#include "platform/record/RecordingDevice.h"
 #include "render/Font.h"
 #include "render/FontManager.h"
 #include "render/GlyphCache.h"
@@ -232,14 +232,14 @@ TEST_F(TextDrawing, WrappedLineCountIsTheRowsTheDrawUses) {
         {"   ", 100},
         {"AA", 100},
         {"AA AA AA", 50},
-        {"AA AA AA", 65},                        // the spaces push the last word down
-        {"AAAAAAAAAAAAAAA", 100},                 // a word longer than a line is cut
+        {"AA AA AA", 65},          // the spaces push the last word down
+        {"AAAAAAAAAAAAAAA", 100},  // a word longer than a line is cut
         {"AAAA\nAAAA", 60},
-        {"AAAA\n", 60},                           // a break with nothing after it
+        {"AAAA\n", 60},  // a break with nothing after it
         {"\n\nA", 60},
-        {"XXXXXXXX \t-16711936\tAB", 150},         // the colour code counts toward the wrap
+        {"XXXXXXXX \t-16711936\tAB", 150},  // the colour code counts toward the wrap
         {"A  iii  AiA A AAAAAAAAAAAA AA i", 45},
-        {"AB\nCD", -5},                           // plain text: only the break
+        {"AB\nCD", -5},  // plain text: only the break
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.width));

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RenderFixture.h"
-#include "platform/emu/Debug.h"
+#include "platform/api/Debug.h"
 #include "support/TempFolder.h"
 
 using plat::gfx::Format;

@@ -9,8 +9,8 @@
 
 #include "app/Application.h"
 #include "app/Program.h"
-#include "platform/emu/Clock.h"
-#include "platform/emu/Input.h"
+#include "platform/api/Clock.h"
+#include "platform/api/Input.h"
 #include "support/Replay.h"
 #include "world/Entity.h"
 #include "world/EntityManager.h"

@@ -1,6 +1,6 @@
 #pragma once
 #include "app/Program.h"
-#include "platform/Drivers.h"
+#include "platform/drivers/RecordDrivers.h"
 #include "support/TempFolder.h"
 
 // A test in a fresh folder on the record drivers: the fakes are the test's to set and read.

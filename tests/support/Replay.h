@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Drivers.h"
-#include "platform/fakes/ScriptedShell.h"
+#include "platform/drivers/RecordDrivers.h"
+#include "platform/record/ScriptedShell.h"
 
 struct ProgramObjects;
 

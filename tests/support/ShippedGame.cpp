@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/Random.h"
-#include "platform/emu/Input.h"
+#include "platform/api/Input.h"
 #include "ui/screens/LevelFlow.h"
 #include "ui/screens/PauseMenu.h"
 #include "world/EntityManager.h"

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/emu/Input.h"
+#include "platform/api/Input.h"
 #include "support/TempFolder.h"
 #include "support/UiHarness.h"
 #include "ui/screens/LevelFlow.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/formats/ByteIo.h"
+#include "platform/pure/ByteIo.h"
 #include "render/Camera.h"
 #include "support/ShippedGame.h"
 #include "support/UiHarness.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/emu/Input.h"
+#include "platform/api/Input.h"
 #include "support/ShippedGame.h"
 #include "support/UiHarness.h"
 #include "ui/screens/LevelFlow.h"

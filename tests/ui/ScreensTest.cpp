@@ -9,7 +9,7 @@
 
 #include "app/Commands.h"
 #include "base/Hooks.h"
-#include "platform/emu/Files.h"
+#include "platform/api/Files.h"
 #include "render/Renderer.h"
 #include "support/UiHarness.h"
 #include "ui/hud/GameGUI.h"

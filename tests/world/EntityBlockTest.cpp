@@ -5,7 +5,7 @@
 
 #include "base/Hooks.h"
 #include "base/Random.h"
-#include "platform/emu/Debug.h"
+#include "platform/api/Debug.h"
 #include "world/Entity.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ObjectsFixture.h"
-#include "platform/emu/Debug.h"
+#include "platform/api/Debug.h"
 #include "render/Sprite.h"
 #include "world/creatures/Creature.h"
 #include "world/level/Conversation.h"

@@ -7,7 +7,7 @@
 
 #include "WorldFixtures.h"
 #include "base/Random.h"
-#include "platform/emu/Debug.h"
+#include "platform/api/Debug.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "WorldFixtures.h"
 #include "app/Program.h"
 #include "app/Window.h"
-#include "platform/emu/Shell.h"
-#include "platform/fakes/ScriptedShell.h"
+#include "platform/api/Shell.h"
+#include "platform/record/ScriptedShell.h"
 #include "support/ProgramFixture.h"
 #include "world/creatures/Creature.h"
 

@@ -12,7 +12,7 @@
 
 #include "LevelSource.h"
 #include "ReadBack.h"
-#include "platform/emu/Files.h"
+#include "platform/api/Files.h"
 
 namespace fs = std::filesystem;
 

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/emu/Files.h"
-#include "platform/formats/ByteIo.h"
+#include "platform/api/Files.h"
 #include "platform/formats/Image.h"
-#include "platform/sdl/ImageCodec.h"
+#include "platform/formats/ImageCodec.h"
+#include "platform/pure/ByteIo.h"
 
 namespace plat {
 
@@ -37,7 +37,7 @@ bool DecodePng(std::string_view data, Decoded& out) {
         return false;
     }
     uint32_t dw = 0, dh = 0;
-    if (!sdl::DecodePicture(data, "PNG", kMaxImageSide, dw, dh, out.argb)) {
+    if (!img::DecodePicture(data, "PNG", kMaxImageSide, dw, dh, out.argb)) {
         return false;
     }
     out.w = static_cast<int>(dw);

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/emu/Shell.h"
+#include "platform/api/Shell.h"
 
 // Animated cursor files: a RIFF "ACON" holding icon or cursor frames, optional per-step rates and
 // an optional step sequence. Each frame becomes a 32 x 32 colour cursor; the event pump moves

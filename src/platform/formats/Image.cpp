@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/emu/Debug.h"
-#include "platform/emu/Files.h"
-#include "platform/formats/ByteIo.h"
-#include "platform/sdl/ImageCodec.h"
+#include "platform/api/Debug.h"
+#include "platform/api/Files.h"
+#include "platform/formats/ImageCodec.h"
+#include "platform/pure/ByteIo.h"
 
 namespace plat::img {
 
@@ -178,8 +178,8 @@ bool DecodeBytes(const std::string& bytes, std::string_view extension, Image& ou
         return false;
     }
     static const char* typeNames[] = {"", "PNG", "JPG", "BMP", "TGA"};
-    if (!sdl::DecodePicture(bytes, typeNames[static_cast<int>(kind)], kMaxImageSide, out.width, out.height,
-                            out.argb)) {
+    if (!DecodePicture(bytes, typeNames[static_cast<int>(kind)], kMaxImageSide, out.width, out.height,
+                       out.argb)) {
         return false;
     }
     if (kind == Kind::Bmp) {
@@ -238,11 +238,11 @@ std::unique_ptr<gfx::Texture> LoadTexture(gfx::Device& device, std::string_view 
 }
 
 bool SavePng(const std::string& path, const uint32_t* argb, int w, int h) {
-    return sdl::EncodePicture(ResolvePath(path), argb, w, h, 0);
+    return EncodePicture(ResolvePath(path), argb, w, h, 0);
 }
 
 bool SaveJpeg(const std::string& path, const uint32_t* argb, int w, int h, int quality) {
-    return sdl::EncodePicture(ResolvePath(path), argb, w, h, std::clamp(quality, 1, 100));
+    return EncodePicture(ResolvePath(path), argb, w, h, std::clamp(quality, 1, 100));
 }
 
 }  // namespace plat::img

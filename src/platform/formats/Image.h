@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/emu/Gfx.h"
+#include "platform/api/Gfx.h"
 
 // Image files into textures: PNG, JPEG, TGA and BMP, decoded into 0xAARRGGBB texels.
 namespace plat::img {

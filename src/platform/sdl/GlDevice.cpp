@@ -7,8 +7,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/emu/Debug.h"
-#include "platform/emu/Gfx.h"
+#include "platform/api/Debug.h"
+#include "platform/api/Gfx.h"
 #include "platform/sdl/GlDevice.h"
 #include "platform/sdl/SdlInternal.h"
 
@@ -726,7 +726,8 @@ class GlBareClearPresent : public BareClearPresent {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDepthMask(GL_TRUE);
-        glClearColor(static_cast<float>((argb >> 16) & 0xFF) / 255.0f, static_cast<float>((argb >> 8) & 0xFF) / 255.0f,
+        glClearColor(static_cast<float>((argb >> 16) & 0xFF) / 255.0f,
+                     static_cast<float>((argb >> 8) & 0xFF) / 255.0f,
                      static_cast<float>(argb & 0xFF) / 255.0f, 1.0f);
         glClearDepth(1.0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -1,4 +1,4 @@
-#include "platform/sdl/ImageCodec.h"
+#include "platform/formats/ImageCodec.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -6,7 +6,7 @@
 #include <climits>
 #include <cstring>
 
-namespace plat::sdl {
+namespace plat::img {
 
 bool DecodePicture(std::string_view bytes, const char* type, uint32_t maxSide, uint32_t& w, uint32_t& h,
                    std::vector<uint32_t>& argb) {
@@ -74,4 +74,4 @@ bool EncodePicture(const std::string& path, const uint32_t* argb, int w, int h, 
     return ok;
 }
 
-}  // namespace plat::sdl
+}  // namespace plat::img

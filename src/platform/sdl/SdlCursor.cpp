@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/emu/Files.h"
+#include "platform/api/Files.h"
 
 namespace plat {
 

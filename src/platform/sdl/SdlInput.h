@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/emu/Input.h"
+#include "platform/api/Input.h"
 
 namespace plat::input {
 

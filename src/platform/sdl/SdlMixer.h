@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "platform/emu/Audio.h"
+#include "platform/api/Audio.h"
 
 namespace plat::audio {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <map>
 
-#include "platform/emu/Shell.h"
+#include "platform/api/Shell.h"
 #include "platform/formats/Cursor.h"
 #include "platform/sdl/SdlInternal.h"
 

@@ -6,8 +6,8 @@
 
 #include "base/Debug.h"
 #include "base/Services.h"
-#include "platform/emu/Files.h"
-#include "platform/emu/Shell.h"
+#include "platform/api/Files.h"
+#include "platform/api/Shell.h"
 #include "render/Renderer.h"
 #include "render/TextureManager.h"
 #include "ui/hud/GameGUI.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/emu/Gfx.h"
+#include "platform/api/Gfx.h"
 #include "render/RenderCommand.h"
 
 // A textured, coloured rectangle in screen pixels, drawn from the renderer's command queue above

@@ -4,7 +4,7 @@
 #include "base/Hooks.h"
 #include "base/Random.h"
 #include "base/SoundId.h"
-#include "platform/emu/Crt.h"
+#include "platform/pure/Crt.h"
 #include "render/Renderer.h"
 #include "render/Sprite.h"
 #include "world/PhysicsBody.h"

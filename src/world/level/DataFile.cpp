@@ -6,7 +6,7 @@
 #include <locale>
 #include <ostream>
 
-#include "platform/emu/Files.h"
+#include "platform/api/Files.h"
 
 namespace datafile {
 

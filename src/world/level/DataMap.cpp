@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "base/Debug.h"
-#include "platform/emu/Files.h"
+#include "platform/api/Files.h"
 #include "render/AnimationSheet.h"
 #include "world/Entity.h"
 #include "world/EntityManager.h"

@@ -6,7 +6,7 @@
 #include "base/Debug.h"
 #include "base/Random.h"
 #include "base/Services.h"
-#include "platform/emu/Files.h"
+#include "platform/api/Files.h"
 #include "render/AnimationSheet.h"
 #include "render/Camera.h"
 #include "render/Renderer.h"

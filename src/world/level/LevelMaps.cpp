@@ -1,6 +1,6 @@
 #include "world/level/LevelMaps.h"
 
-#include "platform/emu/Files.h"
+#include "platform/api/Files.h"
 #include "platform/formats/Image.h"
 #include "render/TextureManager.h"
 
