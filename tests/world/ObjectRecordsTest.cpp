@@ -125,6 +125,11 @@ TEST_F(ObjectRecordsTest, NumbersBeyondWhatTheGameUsesAreClampedAsTheyAreRead) {
         std::function<float()> value;
         float low, high;
     };
+    auto threshold = [&] {
+        float t = -1.0f;
+        First<TriggerZone>()->FirstThreshold(t);
+        return t;
+    };
     std::vector<Field> fields = {
         {"crystal scale", "1 0 0 0 ", " 82\n",
          [&] { return First<Crystal>()->GetSprite()->scale[0] / 0.75f; }, -16.0f, 16.0f},
@@ -132,20 +137,8 @@ TEST_F(ObjectRecordsTest, NumbersBeyondWhatTheGameUsesAreClampedAsTheyAreRead) {
         // Without its sheet a gate keeps neither: the debug line shows the clamp.
         {"gate scale", "12 0 0 ", " 0 1 2 255 0 0 255 1\n", [] { return 0.0f; }, -16.0f, 16.0f},
         {"gate angle", "12 0 0 1 ", " 1 2 255 0 0 255 1\n", [] { return 0.0f; }, -360.0f, 360.0f},
-        {"zone threshold", "8 ", " sGrown!\nsLevels\\L\n",
-         [&] {
-             float t = -1.0f;
-             First<TriggerZone>()->FirstThreshold(t);
-             return t;
-         },
-         0.0f, 1e6f},
-        {"zone threshold", "9 ", " sFed!\nsLevels\\L\n",
-         [&] {
-             float t = -1.0f;
-             First<TriggerZone>()->FirstThreshold(t);
-             return t;
-         },
-         0.0f, 1e6f},
+        {"zone threshold", "8 ", " sGrown!\nsLevels\\L\n", threshold, 0.0f, 1e6f},
+        {"zone threshold", "9 ", " sFed!\nsLevels\\L\n", threshold, 0.0f, 1e6f},
     };
     // Each of the chest's 21 item words in its place.
     for (int word = 0; word < 21; ++word) {
