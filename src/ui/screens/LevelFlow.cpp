@@ -323,8 +323,12 @@ float ProgressToLevel(void* user) {
     const auto id = static_cast<unsigned>(request->entryId);
     delete request;
     if (!IsLevelFolderPath(target)) {
-        DebugPrint(("The exit to \"" + target + "\" is refused: a level is a folder of Levels; staying here")
-                       .c_str());
+        // An empty target is one the level file had and the reader refused.
+        DebugPrint(
+            (target.empty()
+                 ? std::string("The exit leads to no level of the game and is refused; staying here")
+                 : "The exit to \"" + target + "\" is refused: a level is a folder of Levels; staying here")
+                .c_str());
         return 0.0f;
     }
     if (!IsPlayableLevelPath(target)) {
