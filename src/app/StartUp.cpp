@@ -6,6 +6,7 @@
 #include "app/Window.h"
 #include "base/Debug.h"
 #include "platform/api/Clock.h"
+#include "platform/api/Files.h"
 #include "platform/api/Shell.h"
 #include "platform/formats/Cursor.h"
 #include "render/AnimationSheet.h"
@@ -28,6 +29,16 @@ namespace {
 int LoadTexture(const char* name, Format format = Format::DXT3) {
     TextureManager* tm = TextureManagerInstance;
     return tm ? tm->Load(name, format) : -1;
+}
+
+// A cursor that cannot load leaves the system's arrow in its place; say which file it was.
+plat::Cursor* LoadCursor(const char* path) {
+    plat::Cursor* cursor = plat::LoadAnimatedCursor(path);
+    if (!cursor) {
+        const char* why = plat::FileExists(path) ? "could not be decoded" : "is missing";
+        DebugPrint((std::string("Cursor \"") + path + "\" " + why + "; the system cursor stands in").c_str());
+    }
+    return cursor;
 }
 
 // A scenery sheet into one of the Level's lists; a sheet that failed is not listed.
@@ -102,10 +113,10 @@ void ShowLoadingProgress(Renderer& renderer, ScreenQuad& loadingScreen) {
 
 void PreloadStartUpAssets(Renderer& r, ScreenQuad& q) {
     auto step = [&] { ShowLoadingProgress(r, q); };
-    CursorTable[0] = plat::LoadAnimatedCursor("Textures/GUI/AttackCursor.ani");
+    CursorTable[0] = LoadCursor("Textures/GUI/AttackCursor.ani");
     step();
-    CursorTable[2] = plat::LoadAnimatedCursor("Textures/GUI/NormalCursor.ani");
-    CursorTable[1] = plat::LoadAnimatedCursor("Textures/GUI/EnterCursor.ani");
+    CursorTable[2] = LoadCursor("Textures/GUI/NormalCursor.ani");
+    CursorTable[1] = LoadCursor("Textures/GUI/EnterCursor.ani");
     LoadTexture("Textures/gui/bubblecloud.png", Format::A8R8G8B8);
     step();
     LoadTexture("Textures/QuestionMark.png");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,24 @@ TEST_F(StartUp, CursorsComeFromTheirFiles) {
     for (plat::Cursor* c : CursorTable) {
         EXPECT_NE(c, nullptr);
     }
+}
+
+TEST_F(StartUp, ACursorThatIsMissingOrDoesNotDecodeIsNamedOnce) {
+    std::filesystem::create_directories(folder.Path() / "Textures/GUI");
+    {
+        std::ofstream junk(folder.Path() / "Textures/GUI/AttackCursor.ani", std::ios::binary);
+        junk << "RIFF not a cursor";
+    }
+    ProgramObjects o(drivers);
+    ASSERT_TRUE(o.app.Init());
+    const std::string lines3[3] = {
+        "Cursor \"Textures/GUI/AttackCursor.ani\" could not be decoded; the system cursor stands in",
+        "Cursor \"Textures/GUI/NormalCursor.ani\" is missing; the system cursor stands in",
+        "Cursor \"Textures/GUI/EnterCursor.ani\" is missing; the system cursor stands in"};
+    for (const std::string& line : lines3) {
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line;
+    }
+    o.app.RunFrame();  // the frame still runs on the system cursor
 }
 
 }  // namespace
