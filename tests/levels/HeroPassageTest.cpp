@@ -1,7 +1,8 @@
 // The hero swims from every walkable cell point of every shipped level to each neighbouring one,
 // steered as the player steers him: the left button held and the cursor kept on the point he is
 // sent to, through the real fixed step against the level's solid scenery, rocks drawn anew by
-// several seeds and the hero setting off at several headings. A gap he swims into but not through shows here as a run that never arrives.
+// several seeds and the hero setting off at several headings. A gap he swims into but not through
+// shows here as a run that never arrives.
 //
 // One test per level, so ctest runs them side by side and names the level:
 //   ctest --test-dir build/dev -R 'HeroPassage.*HomeBase' --output-on-failure
@@ -150,7 +151,8 @@ class HeroPassage : public InGameFolder, public ::testing::WithParamInterface<co
                 const dReal* p = dGeomGetPosition(geom);
                 Ball b{static_cast<float>(p[0]), static_cast<float>(p[1]),
                        static_cast<float>(dGeomSphereGetRadius(geom)), d->GetTypeId() == SAVE_NONE};
-                solids[{static_cast<int>(std::floor(b.x / kCellSize)), static_cast<int>(std::floor(b.y / kCellSize))}]
+                solids[{static_cast<int>(std::floor(b.x / kCellSize)),
+                        static_cast<int>(std::floor(b.y / kCellSize))}]
                     .push_back(b);
             }
         });
@@ -255,7 +257,8 @@ class HeroPassage : public InGameFolder, public ::testing::WithParamInterface<co
                 if (std::hypot(s.x - mx, s.y - my) < 2.0f * kCellSize) {
                     char text[96];
                     std::snprintf(text, sizeof text, " %s(%.2f,%.2f) r%.0f", s.terrain ? "rock" : "piece",
-                                  s.x / kCellSize, static_cast<float>(height - 1) - s.y / kCellSize, s.radius);
+                                  s.x / kCellSize, static_cast<float>(height - 1) - s.y / kCellSize,
+                                  s.radius);
                     out << text;
                 }
             }
@@ -338,9 +341,9 @@ TEST_P(HeroPassage, SwimsFromEveryCellToEachNeighbour) {
     auto rowWorld = [&](float y) { return static_cast<float>(height - 1) * kCellSize - y; };
     std::ostringstream list;
     for (const Trip& r : failed) {
-        list << "  seed " << r.seed << ", turned " << r.turn << ": (" << r.fromX << "," << row(r.fromY) << ") to (" << r.toX << ","
-             << row(r.toY) << ") stopped at (" << Cells(r.end.x) << "," << Cells(rowWorld(r.end.y)) << ")" << r.note
-             << "\n";
+        list << "  seed " << r.seed << ", turned " << r.turn << ": (" << r.fromX << "," << row(r.fromY)
+             << ") to (" << r.toX << "," << row(r.toY) << ") stopped at (" << Cells(r.end.x) << ","
+             << Cells(rowWorld(r.end.y)) << ")" << r.note << "\n";
     }
     std::ostringstream perSeed;
     for (size_t i = 0; i < failedPerSeed.size(); ++i) {
@@ -353,8 +356,8 @@ TEST_P(HeroPassage, SwimsFromEveryCellToEachNeighbour) {
 
     if (report) {
         for (const Trip& r : slow) {
-            std::printf("  slow, %.2f s, seed %d: (%d,%d) to (%d,%d)%s\n", r.seconds, r.seed, r.fromX, row(r.fromY),
-                        r.toX, row(r.toY), r.note.c_str());
+            std::printf("  slow, %.2f s, seed %d: (%d,%d) to (%d,%d)%s\n", r.seconds, r.seed, r.fromX,
+                        row(r.fromY), r.toX, row(r.toY), r.note.c_str());
         }
         std::set<std::pair<int, int>> from, to;
         for (const Trip& r : failed) {
@@ -376,13 +379,16 @@ TEST_P(HeroPassage, SwimsFromEveryCellToEachNeighbour) {
             }
             std::printf("%3d  %s\n", row(cy), line.c_str());
         }
-        std::printf("%-9s runs %d  lines through a piece %d  failed %zu (per seed%s)  slowest arrival %.2f s\n",
-                    name.c_str(), runs, blocked, failed.size(), perSeed.str().c_str(), slowest);
+        std::printf(
+            "%-9s runs %d  lines through a piece %d  failed %zu (per seed%s)  slowest arrival %.2f s\n",
+            name.c_str(), runs, blocked, failed.size(), perSeed.str().c_str(), slowest);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, HeroPassage, ::testing::ValuesIn(kLevels),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
 
 // The list above is every level the build ships, so none goes untested.
 TEST(HeroPassageLevels, AreEveryShippedLevel) {
