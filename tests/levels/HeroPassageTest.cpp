@@ -317,13 +317,13 @@ TEST_P(HeroPassage, SwimsFromEveryCellToEachNeighbour) {
                         run.toY = cy + dy;
                         run.seed = seed;
                         run.turn = draw.turn;
-                        if (!run.arrived && report) {
+                        const bool held = !run.arrived || run.seconds > kSlow;
+                        if (report && held) {
                             run.note = Around(from, to, height);
                         }
                         if (run.arrived) {
                             slowest = std::max(slowest, run.seconds);
-                            if (report && run.seconds > kSlow) {
-                                run.note = Around(from, to, height);
+                            if (report && held) {
                                 slow.push_back(run);
                             }
                         } else {
