@@ -171,8 +171,7 @@ void EnterLoadedLevel(const std::string& levelPath) {
     }
     const std::string name = gServices ? gServices->GetLevelName() : std::string();
     constexpr float kIntroWidth = 300.0f;
-    // The panel holds the lines the text really wraps to: the width-based estimate leaves room
-    // for 1.4 lines per line of text, an empty band over the button.
+    // The panel holds the lines the text wraps to at the panel's own wrap width, no more.
     int h = 0, lines = 0;
     if (RendererInstance) {
         RendererInstance->MeasureText(0, name.c_str(), nullptr, &h);
