@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -115,30 +116,6 @@ bool FileExists(std::string_view gamePath) {
     return ProbeFile(gamePath) != FileState::Missing;
 }
 
-bool ReadWholeFile(std::string_view gamePath, std::string& bytes) {
-    bytes.clear();
-    std::string p = ResolvePath(gamePath);
-    struct stat st {};
-    if (stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        return false;
-    }
-    std::FILE* f = std::fopen(p.c_str(), "rb");
-    if (!f) {
-        return false;
-    }
-    char buf[65536];
-    size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-        bytes.append(buf, n);
-    }
-    bool ok = std::ferror(f) == 0;
-    std::fclose(f);
-    if (!ok) {
-        bytes.clear();
-    }
-    return ok;
-}
-
 HeadRead ReadFileHead(std::string_view gamePath, size_t limit, std::string& bytes) {
     bytes.clear();
     std::string p = ResolvePath(gamePath);
@@ -168,6 +145,11 @@ HeadRead ReadFileHead(std::string_view gamePath, size_t limit, std::string& byte
         return HeadRead::Cut;
     }
     return HeadRead::Whole;
+}
+
+bool ReadWholeFile(std::string_view gamePath, std::string& bytes) {
+    // No file reaches this limit, so the head is the whole file.
+    return ReadFileHead(gamePath, SIZE_MAX - 1, bytes) != HeadRead::Failed;
 }
 
 bool ReadTextFile(std::string_view gamePath, std::string& text) {
