@@ -63,9 +63,7 @@ bool IsValidPlayerName(std::string_view name, std::string* why) {
     }
     // Such a file would be taken for a killed write's leftover and removed when the player
     // named by the part before ".tmp." saves.
-    constexpr size_t kTemporarySuffix = 11;  // ".tmp." and six characters
-    if (name.size() > kTemporarySuffix &&
-        plat::IsTemporaryOf(name, name.substr(0, name.size() - kTemporarySuffix))) {
+    if (plat::IsTemporaryName(name)) {
         return fail("has the form of the game's temporary files");
     }
     for (const char* reserved : kReservedNames) {

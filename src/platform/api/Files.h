@@ -34,6 +34,8 @@ bool WriteFileAtomic(std::string_view gamePath, std::string_view bytes);
 
 // Whether a folder entry is a temporary that a write of the file called name leaves.
 bool IsTemporaryOf(std::string_view entry, std::string_view name);
+// Whether a name has the form of a temporary that a write of some file leaves.
+bool IsTemporaryName(std::string_view entry);
 
 // Writes a file under a name nothing holds yet, flushed to disk; false when the name is taken or
 // the write fails (a part-written file is removed again). Never replaces anything.

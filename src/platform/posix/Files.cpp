@@ -260,6 +260,11 @@ bool IsTemporaryOf(std::string_view entry, std::string_view name) {
     return true;
 }
 
+bool IsTemporaryName(std::string_view entry) {
+    constexpr size_t kForm = kTemporaryMark.size() + kTemporaryTail;
+    return entry.size() > kForm && IsTemporaryOf(entry, entry.substr(0, entry.size() - kForm));
+}
+
 bool WriteFileAtomic(std::string_view gamePath, std::string_view bytes) {
     std::string target = ResolvePath(gamePath);
     RemoveLeftoverTemporaries(target);
