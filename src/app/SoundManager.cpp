@@ -6,7 +6,6 @@
 #include "base/Debug.h"
 #include "base/IdTable.h"
 #include "base/Random.h"
-#include "platform/api/Files.h"
 #include "platform/pure/Crt.h"
 
 namespace audio = plat::audio;
@@ -132,8 +131,7 @@ void SoundManager::ReportFailure(const char* kind, const char* path) {
     if (!audioOpen || !path || !reportedFailures.insert(path).second) {
         return;
     }
-    const char* why = plat::FileExists(path) ? "could not be decoded" : "is missing";
-    DebugPrint((std::string(kind) + " \"" + path + "\" " + why + "; the game plays on without it").c_str());
+    ReportUnloadedFile(kind, path, "the game plays on without it");
 }
 
 bool SoundManager::LoadMusic(int id, const char* path) {

@@ -6,7 +6,6 @@
 #include "app/Window.h"
 #include "base/Debug.h"
 #include "platform/api/Clock.h"
-#include "platform/api/Files.h"
 #include "platform/api/Shell.h"
 #include "platform/formats/Cursor.h"
 #include "render/AnimationSheet.h"
@@ -35,8 +34,7 @@ int LoadTexture(const char* name, Format format = Format::DXT3) {
 plat::Cursor* LoadCursor(const char* path) {
     plat::Cursor* cursor = plat::LoadAnimatedCursor(path);
     if (!cursor) {
-        const char* why = plat::FileExists(path) ? "could not be decoded" : "is missing";
-        DebugPrint((std::string("Cursor \"") + path + "\" " + why + "; the system cursor stands in").c_str());
+        ReportUnloadedFile("Cursor", path, "the system cursor stands in");
     }
     return cursor;
 }

@@ -1,7 +1,6 @@
 #include "render/TextureManager.h"
 
 #include "base/Debug.h"
-#include "platform/api/Files.h"
 #include "render/Renderer.h"
 
 TextureManager* TextureManagerInstance = nullptr;
@@ -93,8 +92,7 @@ void TextureManager::ReportFailure(const std::string& name) {
     if (!reportedFailures.insert(name).second) {
         return;
     }
-    const char* why = plat::FileExists(name) ? "could not be decoded" : "is missing";
-    DebugPrint(("Texture \"" + name + "\" " + why + "; drawn without it").c_str());
+    ReportUnloadedFile("Texture", name, "drawn without it");
 }
 
 plat::gfx::Texture* TextureManager::GetTexture(int slot) {
