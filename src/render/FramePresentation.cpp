@@ -19,24 +19,24 @@ void Renderer::LimitFrameRate() {
     // The time since the previous pass ended, measured afresh every frame: a delta left over
     // from an earlier update would be counted again and again and the wait never run.
     l.timer->Update();
-    l.accumulatedTime += l.timer->GetDelta();
-    if (l.targetFrameTime < 0.9f * l.accumulatedTime) {
+    float elapsed = l.timer->GetDelta();
+    if (l.targetFrameTime < 0.9f * elapsed) {
         l.slowFrameCount += 1;
         if (l.slowFrameCount == 5) {
-            l.targetFrameTime = l.accumulatedTime;
+            l.targetFrameTime = elapsed;
             l.slowFrameCount = 0;
         }
     } else {
         l.slowFrameCount = 0;
-        while (l.accumulatedTime <= l.targetFrameTime) {
+        while (elapsed <= l.targetFrameTime) {
             // Far from the end of the wait, sleep a little instead of spinning.
-            if (l.targetFrameTime - l.accumulatedTime > 0.002f) {
+            if (l.targetFrameTime - elapsed > 0.002f) {
                 plat::SleepMilliseconds(1);
             } else {
                 plat::CurrentClock().Idle();
             }
             l.timer->Update();
-            l.accumulatedTime += l.timer->GetDelta();
+            elapsed += l.timer->GetDelta();
         }
         l.targetFrameTime -= 0.001f;
     }
@@ -46,7 +46,6 @@ void Renderer::LimitFrameRate() {
     if (l.targetFrameTime < 0.016f) {
         l.targetFrameTime = 0.016f;
     }
-    l.accumulatedTime = 0.0f;
 }
 
 void Renderer::PresentPrevious() {

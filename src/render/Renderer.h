@@ -30,7 +30,6 @@ extern RendererSettingsData RendererSettings;
 struct FrameLimiterState {
     float targetFrameTime = 0.032f;
     int slowFrameCount = 0;
-    float accumulatedTime = 0.0f;
     std::unique_ptr<Timer> timer;
 };
 
