@@ -11,6 +11,14 @@
 #include "world/EntityManager.h"
 #include "world/PlayerState.h"
 
+namespace {
+
+// The type ids with their names, in id order.
+struct SaveTypeRow {
+    SaveType id;
+    const char* name;
+};
+
 constexpr SaveTypeRow kSaveTypes[kSaveTypeCount] = {
     {SAVE_NONE, "SAVE_NONE"},
     {SAVE_CRYSTAL_RED, "SAVE_CRYSTAL_RED"},
@@ -50,6 +58,8 @@ constexpr SaveTypeRow kSaveTypes[kSaveTypeCount] = {
     {SAVE_CUSTOM_ICE4, "SAVE_CUSTOM_ICE4"},
 };
 static_assert(RowsInIdOrder(kSaveTypes));
+
+}  // namespace
 
 const char* SaveTypeName(int typeId) {
     if (typeId < 0 || typeId >= kSaveTypeCount) {

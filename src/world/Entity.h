@@ -71,12 +71,6 @@ enum SaveType : int {
 
 constexpr int kSaveTypeCount = SAVE_CUSTOM_ICE4 + 1;
 
-// The type ids with their names, in id order.
-struct SaveTypeRow {
-    SaveType id;
-    const char* name;
-};
-extern const SaveTypeRow kSaveTypes[kSaveTypeCount];
 // The name of a type id, or null when it is not one (zones use ids outside the table).
 const char* SaveTypeName(int typeId);
 
