@@ -330,7 +330,7 @@ float ProgressToLevel(void* user) {
                 .c_str());
         return 0.0f;
     }
-    if (!IsPlayableLevelPath(target)) {
+    if (!LevelFolderHoldsLevel(target)) {
         DebugPrint(("The level \"" + target + "\" does not exist (no data.map and terrain.bmp); staying here")
                        .c_str());
         return 0.0f;
