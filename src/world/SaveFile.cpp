@@ -257,6 +257,13 @@ bool PlayerState::DecodeSave(std::string_view bytes, std::vector<std::string>& n
         }
         return b;
     };
+    auto boundedFloat = [&notes](float v, float lo, float hi, const char* what) {
+        const float b = std::clamp(v, lo, hi);
+        if (b != v) {
+            notes.push_back(std::string(what) + " out of range; bounded");
+        }
+        return b;
+    };
 
     FloatReader f(r, notes);
     Health = f(kHealth, 800.0f, "Health");
@@ -283,16 +290,8 @@ bool PlayerState::DecodeSave(std::string_view bytes, std::vector<std::string>& n
     ComboMeter = f(kComboMeter, 0.0f, "ComboMeter");
     ComboTimer = f(kComboTimer, 0.0f, "ComboTimer");
     Temperature = f(kTemperature, 200.0f, "Temperature");
-    float size = f(kSize, 1.0f, "Size");
-    Size = std::clamp(size, 1.0f, 5.0f);
-    if (Size != size) {
-        notes.push_back("Size out of range; bounded");
-    }
-    const float meals = f(kMealsEaten, 0.0f, "MealsEaten");
-    MealsEaten = std::clamp(meals, 0.0f, kMaxMealsCounted);
-    if (MealsEaten != meals) {
-        notes.push_back("MealsEaten out of range; bounded");
-    }
+    Size = boundedFloat(f(kSize, 1.0f, "Size"), 1.0f, 5.0f, "Size");
+    MealsEaten = boundedFloat(f(kMealsEaten, 0.0f, "MealsEaten"), 0.0f, kMaxMealsCounted, "MealsEaten");
     AppliedSize = f(kAppliedSize, 1.0f, "AppliedSize");
     LungeCooldown = f(kLungeCooldown, 0.0f, "LungeCooldown");
     Reserved = f(kReserved, 20.0f, "Reserved");
@@ -300,11 +299,8 @@ bool PlayerState::DecodeSave(std::string_view bytes, std::vector<std::string>& n
     IceCrystals = bounded(r.I32(kIceCrystals), 0, kMaxCarriedCrystals, "IceCrystals");
     LevelRunning = r.Bool(kLevelRunning);
     Dragging = r.Bool(kDragging);
-    const float factor = f(kAutoConsumeFactor, 0.5f, "AutoConsumeFactor");
-    AutoConsumeFactor = std::clamp(factor, 0.0f, 1.0f);
-    if (AutoConsumeFactor != factor) {
-        notes.push_back("AutoConsumeFactor out of range; bounded");
-    }
+    AutoConsumeFactor =
+        boundedFloat(f(kAutoConsumeFactor, 0.5f, "AutoConsumeFactor"), 0.0f, 1.0f, "AutoConsumeFactor");
     AutoConsumeOn = r.Bool(kAutoConsumeOn);
     AutoConsumeMode = r.I32(kAutoConsumeMode);
     GetText(r, kHoverLabel, HoverLabel);
@@ -316,22 +312,14 @@ bool PlayerState::DecodeSave(std::string_view bytes, std::vector<std::string>& n
         GetText(r, rec + kQuestText, Quests[q].Text);
         Quests[q].Id = r.I32(rec + kQuestId);
     }
-    int32_t quests = r.I32(kQuestCount);
-    QuestCount = std::clamp<int32_t>(quests, 0, kMaxQuests);
-    if (QuestCount != quests) {
-        notes.push_back("quest count " + std::to_string(quests) + " out of range; bounded");
-    }
+    QuestCount = bounded(r.I32(kQuestCount), 0, kMaxQuests, "quest count");
     CompletedQuestCount = completed;
     GrottoFlag = r.Bool(kGrottoFlag);
     HasSavedPosition = r.Bool(kHasSavedPosition);
     SavedX = f(kSavedX, 0.0f, "SavedX");
     SavedY = f(kSavedY, 0.0f, "SavedY");
     GetText(r, kSavedLevelPath, SavedLevelPath);
-    int32_t level = r.I32(kLevel);
-    Level = std::clamp<int32_t>(level, 1, kMaxCharacterLevel);
-    if (Level != level) {
-        notes.push_back("level " + std::to_string(level) + " out of range; bounded");
-    }
+    Level = bounded(r.I32(kLevel), 1, kMaxCharacterLevel, "level");
     Experience = bounded(r.I32(kExperience), 0, ExperienceToTop(Level), "Experience");
     SkillPoints = bounded(r.I32(kSkillPoints), 0, kMaxSkillPoints, "SkillPoints");
     SkillPointsSpent = bounded(r.I32(kSkillPointsSpent), 0, kMaxSkillLevel, "SkillPointsSpent");
