@@ -140,7 +140,7 @@ class PlayerState {
     // the file cannot hold gives way to the number of ids its size holds. A damaged file (short
     // image, a size that fits no whole number of ids, cut records) resets the state
     // instead, links included; the caller puts back what it keeps. Every count, index and float
-    // taken from the file is bounded; notes say what was mended.
+    // taken from the file is bounded; notes say what was set right.
     bool DecodeSave(std::string_view bytes, std::vector<std::string>& notes);
     // Whether DecodeSave takes these bytes as a save rather than refusing them as damaged.
     static bool HoldsASave(std::string_view bytes);

@@ -343,7 +343,7 @@ TEST_F(SaveFile, AsManyCompletedQuestsAsASaveHoldsAreKeptAndNoMore) {
     EXPECT_TRUE(lines.empty());
 }
 
-struct Mend {
+struct Repair {
     const char* name;
     std::function<void(std::string&)> edit;
     std::function<void(const PlayerState&)> check;
@@ -354,7 +354,7 @@ TEST_F(SaveFile, ValuesFromTheFileAreBoundedBeforeUse) {
     const float inf = std::numeric_limits<float>::infinity();
     const size_t item3 = kItems + 3 * kRecord;
     const size_t item7 = kItems + 7 * kRecord;
-    const Mend mends[] = {
+    const Repair repairs[] = {
         {"quest count above 12", [](std::string& b) { Put32(b, 14252, 99); },
          [](const PlayerState& s) { EXPECT_EQ(s.QuestCount, 12); }},
         {"negative quest count", [](std::string& b) { Put32(b, 14252, 0x80000000u); },
@@ -486,7 +486,7 @@ TEST_F(SaveFile, ValuesFromTheFileAreBoundedBeforeUse) {
              EXPECT_TRUE(s.Storage->InventoryFree[3]);
          }},
     };
-    for (const Mend& m : mends) {
+    for (const Repair& m : repairs) {
         SCOPED_TRACE(m.name);
         std::string b = GoldenBytes();
         m.edit(b);
@@ -494,7 +494,7 @@ TEST_F(SaveFile, ValuesFromTheFileAreBoundedBeforeUse) {
         std::vector<std::string> notes;
         ASSERT_TRUE(s.DecodeSave(b, notes));
         m.check(s);
-        // What was mended stays mended: the state writes and reads back unchanged.
+        // What was set right stays right: the state writes and reads back unchanged.
         std::string once = s.EncodeSave();
         PlayerState t;
         ASSERT_TRUE(t.DecodeSave(once, notes));
